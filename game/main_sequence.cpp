@@ -1,0 +1,41 @@
+// The main sequence of a game and both ends of the program.
+
+#include "game/game_state.h"
+#include "screen/platform.h"
+
+namespace ww {
+
+namespace {
+constexpr std::uint32_t initialRandomSeed = 0x050000;
+}
+
+void runGame(GameState& state) {
+    runRegistration(state);
+    drawStage(state);
+    fillPrizeCatalogue(state);
+    if (!runPricingRounds(state)) endOfProgram();
+    runWheel(state);
+    runFinale(state);
+}
+
+void endOfProgram() {
+    closeScreen();
+    throw ProgramEnd{0};
+}
+
+int runProgram(Platform& platform) {
+    attachPlatform(platform);
+    setRandomSeed(initialRandomSeed);
+    GameState state;
+    try {
+        runGame(state);
+    } catch (const ProgramEnd& end) {
+        closeScreen();
+        return end.exitStatus;
+    } catch (...) {
+        closeScreen();
+        throw;
+    }
+}
+
+}  // namespace ww

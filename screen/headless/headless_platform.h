@@ -1,0 +1,52 @@
+#pragma once
+// A platform without a display: keys from a list, the clock from a list, the picture in memory.
+// The replay tool and the whole-game tests play on it.
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "screen/platform.h"
+
+namespace ww {
+
+/// The moments at which a frame of a played game is taken.
+enum class FrameKind { line, key, end };
+
+class HeadlessPlatform : public Platform {
+public:
+    /// Receives the picture at every line entry, key wait and the end.
+    using FrameSink = std::function<void(const ScreenView&, FrameKind)>;
+    /// Exit status of a run whose keys were used up while the game waited for one.
+    static constexpr int keysUsedUpStatus = 3;
+
+    /// Plays these keys, one each time the game reads the keyboard, and these clock readings
+    /// (centiseconds since midnight, the last one repeating).
+    HeadlessPlatform(std::vector<Key> keys, std::vector<int> clockCentiseconds,
+                     FrameSink frameSink = {});
+
+    void open() override {}
+    void close() override {}
+    void show(const ScreenView& view, ShowMoment moment) override;
+    std::optional<Key> pollKey() override;
+    Key waitKey() override;
+    void discardTypedKeys() override {}
+    int centisecondsSinceMidnight() override;
+    void beep() override { ++beeps_; }
+    void hold(std::chrono::milliseconds) override {}
+
+    /// How many keys the game has taken so far.
+    std::size_t keysTaken() const { return nextKey_; }
+    /// How often the game beeped.
+    int beeps() const { return beeps_; }
+
+private:
+    std::vector<Key> keys_;
+    std::vector<int> clock_;
+    FrameSink frameSink_;
+    std::size_t nextKey_ = 0;
+    std::size_t nextReading_ = 0;
+    int beeps_ = 0;
+};
+
+}  // namespace ww

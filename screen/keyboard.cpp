@@ -1,0 +1,57 @@
+// Line entries with their conversion and re-ask, and the waits for one key.
+
+
+#include "screen/line_conversion.h"
+#include "screen/line_editor.h"
+#include "screen/screen_internal.h"
+
+namespace ww {
+namespace {
+
+ByteString keyText(Key key) {
+    if (key.code != 0) return ByteString(1, static_cast<char>(key.code));
+    return ByteString{'\0', static_cast<char>(key.scan)};
+}
+
+template <typename Target>
+void inputLineInto(std::string_view prompt, Target& target,
+                   Conversion (*convert)(std::string_view, Target&)) {
+    for (;;) {
+        for (char byte : prompt) writeGlyph(static_cast<std::uint8_t>(byte));
+        writeGlyph('?');
+        writeGlyph(' ');
+        const ByteString line = editLine();
+        lineEnd();
+        const Conversion result = convert(line, target);
+        if (result == Conversion::accepted) return;
+        lineEnd();
+        if (result == Conversion::tooLarge) printText("\x9A" "berlauf", true);
+        printText("Korrigieren Sie die Eingabe", true);
+    }
+}
+
+}  // namespace
+
+void inputLine(std::string_view prompt, Integer16& target) {
+    inputLineInto(prompt, target, convertToInteger);
+}
+
+void inputLine(std::string_view prompt, Single& target) {
+    inputLineInto(prompt, target, convertToSingle);
+}
+
+void inputLine(std::string_view prompt, ByteString& target) {
+    inputLineInto(prompt, target, convertToString);
+}
+
+ByteString readKey() {
+    const std::optional<Key> key = detail::platform().pollKey();
+    return key ? keyText(*key) : ByteString();
+}
+
+void waitForKey(std::string_view key) {
+    detail::show(ShowMoment::keyWait);
+    while (keyText(detail::platform().waitKey()) != key) detail::show(ShowMoment::keyRead);
+}
+
+}  // namespace ww

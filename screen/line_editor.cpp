@@ -1,0 +1,275 @@
+// The line editor: typing, the editing keys, and the line kept on the screen while it changes.
+
+#include "screen/line_editor.h"
+
+#include <vector>
+
+#include "screen/screen_internal.h"
+
+namespace ww {
+namespace {
+
+constexpr std::uint8_t ctrl(char letter) { return static_cast<std::uint8_t>(letter - 'A' + 1); }
+constexpr std::uint8_t enterCode = 13, backspaceCode = 8, tabCode = 9, escapeCode = 27;
+constexpr std::uint8_t ctrlEnterCode = 10, ctrlCCode = 3;
+constexpr std::size_t tabWidth = 8;
+
+bool isWordCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+KeyEffect typeCharacter(EditedLine& line, char c) {
+    if (line.text.size() >= maximumLineLength) return KeyEffect::refused;
+    if (line.insert || line.position == line.text.size()) {
+        line.text.insert(line.position, 1, c);
+    } else {
+        line.text[line.position] = c;
+    }
+    ++line.position;
+    return KeyEffect::edited;
+}
+
+KeyEffect typeTab(EditedLine& line) {
+    do {
+        if (typeCharacter(line, ' ') == KeyEffect::refused) return KeyEffect::refused;
+    } while (line.position % tabWidth != 0);
+    return KeyEffect::edited;
+}
+
+void backspace(EditedLine& line) {
+    if (line.position > 0) {
+        --line.position;
+        line.text.erase(line.position, 1);
+    } else if (!line.text.empty()) {
+        line.text.erase(0, 1);
+    }
+}
+
+void previousWord(EditedLine& line) {
+    std::size_t at = line.position;
+    while (at > 0 && !isWordCharacter(line.text[at - 1])) --at;
+    while (at > 0 && isWordCharacter(line.text[at - 1])) --at;
+    line.position = at;
+}
+
+void nextWord(EditedLine& line) {
+    std::size_t at = line.position;
+    const std::size_t length = line.text.size();
+    while (at < length && isWordCharacter(line.text[at])) ++at;
+    while (at < length && !isWordCharacter(line.text[at])) ++at;
+    line.position = at;
+}
+
+// Keys that move or clear and so also end insert mode.
+bool applyOverwriteKey(EditedLine& line, Key key, KeyEffect& effect) {
+    const bool extended = key.code == 0;
+    const auto is = [&](std::uint8_t scanCode, std::uint8_t controlCode) {
+        return extended ? key.scan == scanCode : key.code == controlCode;
+    };
+    effect = KeyEffect::edited;
+    if (!extended && key.code == enterCode) {
+        effect = KeyEffect::finished;
+    } else if (is(scan::home, ctrl('K'))) {
+        line.position = 0;
+    } else if (is(scan::end, ctrl('N'))) {
+        line.position = line.text.size();
+    } else if (extended && key.scan == scan::left) {
+        if (line.position > 0) --line.position;
+    } else if (extended && key.scan == scan::right) {
+        if (line.position == line.text.size()) {
+            line.insert = false;
+            effect = typeCharacter(line, ' ');
+        } else {
+            ++line.position;
+        }
+    } else if (is(scan::ctrlLeft, ctrl('B'))) {
+        previousWord(line);
+    } else if (is(scan::ctrlRight, ctrl('F'))) {
+        nextWord(line);
+    } else if (is(scan::ctrlEnd, ctrl('E'))) {
+        line.text.erase(line.position);
+    } else if (!extended && (key.code == escapeCode || key.code == ctrl('U'))) {
+        line.text.clear();
+        line.position = 0;
+    } else {
+        return false;
+    }
+    line.insert = false;
+    return true;
+}
+
+bool isSilentKey(Key key) {
+    if (key.code == ctrlEnterCode) return true;
+    if (key.code != 0) return false;
+    return (key.scan >= scan::f1 && key.scan <= scan::f10) || key.scan == scan::f11 ||
+           key.scan == scan::f12;
+}
+
+// The line as it stands on the screen: the cell of every character drawn so far, followed
+// through the scrolls that the line itself causes.
+class LineOnScreen {
+public:
+    LineOnScreen() : startRow_(detail::state().cursorRow), startColumn_(detail::state().cursorColumn) {}
+
+    // Draws the line from its first changed character on and blanks what it no longer covers.
+    void draw(const ByteString& text) {
+        ScreenState& screen = detail::state();
+        const std::size_t firstChange = firstDifference(text);
+        placeCursorBefore(firstChange);
+        for (std::size_t i = firstChange; i < text.size(); ++i) {
+            const auto code = static_cast<std::uint8_t>(text[i]);
+            if (i < cells_.size() && cells_[i].row >= 1) {
+                detail::drawGlyphAt(cells_[i].row, cells_[i].column, code);
+                screen.cursorRow = cells_[i].row;
+                screen.cursorColumn = cells_[i].column + 1;
+            } else {
+                writeFollowingScrolls(code);
+                const Cell cell{screen.cursorRow, screen.cursorColumn - 1};
+                if (i < cells_.size()) cells_[i] = cell;
+                else cells_.push_back(cell);
+            }
+        }
+        for (std::size_t i = text.size(); i < shown_.size(); ++i) {
+            if (cells_[i].row >= 1) detail::drawGlyphAt(cells_[i].row, cells_[i].column, ' ');
+        }
+        shown_ = text;
+        placeCursorBefore(text.size());
+    }
+
+    // The cell the edit cursor marks; at the end of a full row it stays on column 40.
+    EditCursor cursorAt(std::size_t position, bool insert) const {
+        const ScreenState& screen = detail::state();
+        if (position < shown_.size()) return {cells_[position].row, cells_[position].column, insert};
+        const int column = std::min(screen.cursorColumn, textColumns);
+        return {screen.cursorRow, column, insert};
+    }
+
+private:
+    struct Cell {
+        int row, column;
+    };
+
+    std::size_t firstDifference(const ByteString& text) const {
+        std::size_t i = 0;
+        while (i < text.size() && i < shown_.size() && text[i] == shown_[i]) ++i;
+        return i;
+    }
+
+    // Puts the text cursor right behind character index - 1 (or at the line's start).
+    void placeCursorBefore(std::size_t index) {
+        ScreenState& screen = detail::state();
+        if (index == 0 || index > cells_.size()) {
+            screen.cursorRow = startRow_;
+            screen.cursorColumn = startColumn_;
+            if (index == 0) return;
+        }
+        const Cell& last = cells_[index - 1];
+        screen.cursorRow = last.row;
+        screen.cursorColumn = last.column + 1;
+    }
+
+    void writeFollowingScrolls(std::uint8_t code) {
+        const long scrollsBefore = detail::scrollCount();
+        writeGlyph(code);
+        const long scrolled = detail::scrollCount() - scrollsBefore;
+        if (scrolled == 0) return;
+        if (startRow_ <= 24) startRow_ -= static_cast<int>(scrolled);
+        for (Cell& cell : cells_) {
+            if (cell.row <= 24) cell.row -= static_cast<int>(scrolled);
+        }
+    }
+
+    int startRow_;
+    int startColumn_;
+    std::vector<Cell> cells_;
+    ByteString shown_;
+};
+
+// Inverts the cursor's cell (all of it in insert mode, its lower half in overwrite mode) while
+// the editor waits for a key, and takes it away again however the wait ends.
+class CursorMark {
+public:
+    explicit CursorMark(EditCursor cursor) : cursor_(cursor) {
+        invert();
+        detail::setEditCursor(cursor_);
+    }
+    ~CursorMark() {
+        invert();
+        detail::setEditCursor(std::nullopt);
+    }
+    CursorMark(const CursorMark&) = delete;
+    CursorMark& operator=(const CursorMark&) = delete;
+
+private:
+    void invert() {
+        const int firstRow = cursor_.insert ? 0 : cellSize / 2;
+        const int left = (cursor_.column - 1) * cellSize;
+        const int top = (cursor_.row - 1) * cellSize;
+        Picture& picture = detail::state().picture;
+        for (int y = firstRow; y < cellSize; ++y) {
+            for (int x = 0; x < cellSize; ++x) picture[pixelIndex(left + x, top + y)] ^= foregroundColour;
+        }
+    }
+    EditCursor cursor_;
+};
+
+Key readEditKey(const LineOnScreen& screenLine, const EditedLine& line, ShowMoment moment) {
+    CursorMark mark(screenLine.cursorAt(line.position, line.insert));
+    detail::show(moment);
+    return detail::platform().waitKey();
+}
+
+[[noreturn]] void interruptEntry(LineOnScreen& screenLine, const EditedLine& line) {
+    screenLine.draw(line.text);
+    detail::platform().discardTypedKeys();
+    printText("*Unterbrochen*", false);
+    lineEnd();
+    detail::confirmAndStop();
+}
+
+}  // namespace
+
+KeyEffect applyKey(EditedLine& line, Key key) {
+    KeyEffect effect = KeyEffect::edited;
+    if (applyOverwriteKey(line, key, effect)) return effect;
+    if (key == ctrlBreakKey || key.code == ctrlCCode) return KeyEffect::interrupted;
+    if (isSilentKey(key)) return KeyEffect::ignored;
+    if (key.code == 0) {
+        if (key.scan == scan::del) {
+            if (line.position < line.text.size()) line.text.erase(line.position, 1);
+            return KeyEffect::edited;
+        }
+        if (key.scan == scan::insert) {
+            line.insert = !line.insert;
+            return KeyEffect::edited;
+        }
+        return KeyEffect::refused;
+    }
+    switch (key.code) {
+        case backspaceCode: backspace(line); return KeyEffect::edited;
+        case tabCode: return typeTab(line);
+        case ctrl('R'): line.insert = !line.insert; return KeyEffect::edited;
+        case ctrl('G'):
+        case ctrl('L'): return KeyEffect::refused;
+        default: return typeCharacter(line, static_cast<char>(key.code));
+    }
+}
+
+ByteString editLine() {
+    LineOnScreen screenLine;
+    EditedLine line;
+    ShowMoment moment = ShowMoment::lineEntry;
+    for (;;) {
+        const Key key = readEditKey(screenLine, line, moment);
+        moment = ShowMoment::keyRead;
+        switch (applyKey(line, key)) {
+            case KeyEffect::finished: screenLine.draw(line.text); return line.text;
+            case KeyEffect::interrupted: interruptEntry(screenLine, line);
+            case KeyEffect::refused: detail::platform().beep(); break;
+            case KeyEffect::edited: screenLine.draw(line.text); break;
+            case KeyEffect::ignored: break;
+        }
+    }
+}
+
+}  // namespace ww

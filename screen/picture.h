@@ -1,0 +1,60 @@
+#pragma once
+// What a platform gets to show: the pixel picture, the text map beside it and the line editor's
+// cursor. Shared by the screen layer and every backend.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace ww {
+
+inline constexpr int pictureWidth = 320;
+inline constexpr int pictureHeight = 200;
+inline constexpr int textRows = 25;
+inline constexpr int textColumns = 40;
+inline constexpr int cellSize = 8;
+inline constexpr int colourCount = 16;
+
+/// Colour numbers 0..15, one byte per pixel, row by row from the top left.
+using Picture = std::array<std::uint8_t, pictureWidth * pictureHeight>;
+
+/// For every text cell, the code the text screen last wrote there; noText where it has not
+/// written since the cell was cleared or drawn over.
+using TextMap = std::array<std::uint8_t, textRows * textColumns>;
+inline constexpr std::uint8_t noText = 0;
+
+/// Index of pixel (x, y) in a Picture.
+constexpr int pixelIndex(int x, int y) { return y * pictureWidth + x; }
+
+/// Index of text cell (row, column), both counted from 1, in a TextMap.
+constexpr int cellIndex(int row, int column) { return (row - 1) * textColumns + (column - 1); }
+
+/// The 8-bit sRGB value of a colour number: the RGBI set with colour 6 brown.
+struct Rgb {
+    std::uint8_t red, green, blue;
+};
+constexpr Rgb colourRgb(int colour) {
+    constexpr std::array<Rgb, colourCount> palette{{
+        {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+        {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+        {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+        {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    }};
+    return palette[static_cast<std::size_t>(colour & 15)];
+}
+
+/// Where the line editor's cursor stands while a line entry waits for a key.
+struct EditCursor {
+    int row;      // 1..25
+    int column;   // 1..40
+    bool insert;  // insert mode shows the whole cell inverted, overwrite mode half of it
+};
+
+/// Everything a backend needs to show one moment of the game.
+struct ScreenView {
+    const Picture& picture;
+    const TextMap& text;
+    std::optional<EditCursor> editCursor;
+};
+
+}  // namespace ww

@@ -1,0 +1,78 @@
+#pragma once
+// The boundary between the screen layer and the machine it runs on. Every backend (window,
+// terminal, browser, headless) implements this one interface and nothing above it knows which.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "screen/picture.h"
+
+namespace ww {
+
+/// One key press: a character (code 1..255 in code page 437, scan 0), or an extended key
+/// (code 0 and the PC scan code). Ctrl+Break is the extended key with scan code 0.
+struct Key {
+    std::uint8_t code = 0;
+    std::uint8_t scan = 0;
+    friend bool operator==(const Key&, const Key&) = default;
+};
+
+/// Makes a character key.
+constexpr Key characterKey(std::uint8_t code) { return Key{code, 0}; }
+/// Makes an extended key from its PC scan code.
+constexpr Key extendedKey(std::uint8_t scan) { return Key{0, scan}; }
+inline constexpr Key ctrlBreakKey{0, 0};
+
+/// PC scan codes of the extended keys the line editor knows.
+namespace scan {
+inline constexpr std::uint8_t f1 = 59, f10 = 68, f11 = 133, f12 = 134;
+inline constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77;
+inline constexpr std::uint8_t end = 79, down = 80, pageDown = 81, insert = 82, del = 83;
+inline constexpr std::uint8_t ctrlLeft = 115, ctrlRight = 116, ctrlEnd = 117;
+inline constexpr std::uint8_t altQ = 16, altA = 30, altZ = 44;  // Alt+letters: see altLetterScan
+}  // namespace scan
+
+/// The scan code of Alt with a letter 'A'..'Z' (the PC keyboard's letter positions).
+std::uint8_t altLetterScan(char letter);
+
+/// Why the screen layer asks for the picture to be shown.
+enum class ShowMoment {
+    lineEntry,  // a line entry begins: its prompt and "? " are shown
+    keyWait,    // a wait for one particular key (or any key) begins
+    keyRead,    // another key is about to be read during a line entry or a key wait
+    flash,      // a wheel flash is complete
+    pause,      // the short pause of a fatal stop begins
+    end,        // the game's last picture, right before the display is given back
+};
+
+/// Thrown to end the run: unwinds to the entry point, which gives the display back.
+struct ProgramEnd {
+    int exitStatus = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    /// Takes over the display for the 320 x 200 picture.
+    virtual void open() = 0;
+    /// Gives the display back as it was before open(); safe to call more than once.
+    virtual void close() = 0;
+    /// Shows the picture. Called before every blocking key read and after every flash.
+    virtual void show(const ScreenView& view, ShowMoment moment) = 0;
+    /// The next typed key, or nothing when none waits; never blocks.
+    virtual std::optional<Key> pollKey() = 0;
+    /// Blocks (without spinning) until a key is typed, and returns it.
+    virtual Key waitKey() = 0;
+    /// Drops every key typed and not yet read.
+    virtual void discardTypedKeys() = 0;
+    /// The local time of day in hundredths of a second since midnight, 0..8639999.
+    virtual int centisecondsSinceMidnight() = 0;
+    /// Signals a refused key; may be silent.
+    virtual void beep() = 0;
+    /// Keeps the shown picture unchanged for about this long.
+    virtual void hold(std::chrono::milliseconds duration) = 0;
+};
+
+}  // namespace ww

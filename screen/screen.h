@@ -1,0 +1,121 @@
+#pragma once
+// The screen and keyboard layer: everything the game needs of its display and keyboard. The game
+// draws and reads only through these operations; the layer owns the one ScreenState.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/picture.h"
+
+namespace ww {
+
+class Platform;
+
+using Single = float;
+using Integer16 = std::int16_t;
+/// Text in code page 437, one byte a character.
+using ByteString = std::string;
+
+inline constexpr int foregroundColour = 15;
+inline constexpr int backgroundColour = 0;
+
+struct Point {
+    int x, y;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct ScreenState {
+    Picture picture{};
+    TextMap text{};
+    int cursorRow = 1;
+    int cursorColumn = 1;  // 41 is pendingWrap: column 40 written, the line not yet ended
+    Point lastPoint{160, 100};
+    bool active = false;  // between setGraphicsMode and closeScreen
+};
+
+// ---- Binding the layer to a platform -------------------------------------------------------
+
+/// Lets the layer draw and read through this platform until the next call; the app does this
+/// once before runGame.
+void attachPlatform(Platform& platform);
+/// The layer's state, for backends' tests and the replay's frames.
+const ScreenState& screenState();
+/// The picture, text map and editor cursor as a platform sees them.
+ScreenView currentView();
+
+// ---- Text screen ---------------------------------------------------------------------------
+
+/// Takes over the display: the 320 x 200 picture, all black, cursor at row 1, column 1.
+void setGraphicsMode();
+/// Sets every pixel to the background colour and puts the cursor home.
+void clearScreen();
+/// Moves the text cursor to row 1..25, column 1..40.
+void locate(int row, int column);
+/// Prints a text at the cursor by the fit and wrap rules, then a line end if asked.
+void printText(std::string_view text, bool newline);
+/// Prints a single in the game's number format.
+void printNumber(Single value, bool newline);
+/// Prints a 16-bit integer in the game's number format.
+void printNumber(Integer16 value, bool newline);
+/// Gives the display back; the last act of every run.
+void closeScreen();
+/// The fatal stop: shows the message, waits for a key, gives the display back, ends the run.
+[[noreturn]] void stopWithError(std::string_view message);
+
+/// Draws one character at the cursor and moves it on (wrapping first when pending).
+void writeGlyph(std::uint8_t code);
+/// Ends the line: next row, or the scroll of rows 1..24 on rows 24 and 25.
+void lineEnd();
+/// Ends the line first when an item of this length would not end by column 40.
+void fitRule(std::size_t length);
+
+/// The printed text of a number: sign place, digits, one blank.
+ByteString formatNumber(Integer16 value);
+ByteString formatNumber(Single value);
+
+/// Shows the picture and keeps it for one wheel flash.
+void showFlash();
+
+// ---- Keyboard ------------------------------------------------------------------------------
+
+/// Reads one line into a 16-bit integer, asking again until the line converts.
+void inputLine(std::string_view prompt, Integer16& target);
+/// Reads one line into a single, asking again until the line converts.
+void inputLine(std::string_view prompt, Single& target);
+/// Reads one line into a string, asking again until the line converts.
+void inputLine(std::string_view prompt, ByteString& target);
+/// The next waiting key at once: "" for none, one byte for a character, "\0" + scan code else.
+ByteString readKey();
+/// Waits until exactly this key is typed; every other key is ignored.
+void waitForKey(std::string_view key);
+
+// ---- Graphics ------------------------------------------------------------------------------
+
+/// A one-pixel line, both ends included (colour -1 is white).
+void drawLine(int x1, int y1, int x2, int y2, int colour);
+/// The outline of the rectangle with these opposite corners.
+void drawBox(int x1, int y1, int x2, int y2, int colour);
+/// Fills the 4-connected region around (x, y) bounded by the border colour (-1: the paint).
+void floodFill(int x, int y, int paint, int border);
+/// A circle drawn for the 4:3 picture, so it is 213/256 as high as wide.
+void drawCircle(int x, int y, Single radius, int colour);
+
+// ---- Random numbers and rounding -----------------------------------------------------------
+
+/// Advances the generator and returns its new value in [0, 1).
+Single nextRandom();
+/// Sets bits 8..23 of the seed from the top two words of the value's bit pattern.
+void seedRandom(double value);
+/// The local time of day in seconds, to hundredths, rounded once to a single.
+Single secondsSinceMidnight();
+/// The largest whole number not above x.
+double floorToInt(double x);
+/// x rounded to a 16-bit integer, ties to even; stops with "Überlauf" outside the range.
+Integer16 roundToInt(double x);
+/// The generator's whole state, 24 bits.
+std::uint32_t randomSeed();
+/// Puts the generator into a known state (tests and the start of a run).
+void setRandomSeed(std::uint32_t seed);
+
+}  // namespace ww

@@ -1,0 +1,183 @@
+// The text screen: the picture with its 25 x 40 grid, printing, wrapping and scrolling.
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "screen/font.h"
+#include "screen/platform.h"
+#include "screen/screen.h"
+#include "screen/screen_internal.h"
+
+namespace ww {
+namespace {
+
+constexpr int lastScrollingRow = 24;
+constexpr int pendingWrapColumn = textColumns + 1;
+constexpr Point homePoint{160, 100};
+constexpr auto fatalPause = std::chrono::milliseconds(500);
+
+ScreenState theState;
+Platform* thePlatform = nullptr;
+std::optional<EditCursor> theEditCursor;
+long theScrollCount = 0;
+
+// Rows 1..24 move up one text row, pictures included; row 24 comes in empty.
+void scrollUp() {
+    auto& picture = theState.picture;
+    constexpr int rowBytes = cellSize * pictureWidth;
+    std::memmove(picture.data(), picture.data() + rowBytes,
+                 static_cast<std::size_t>((lastScrollingRow - 1) * rowBytes));
+    std::fill_n(picture.begin() + (lastScrollingRow - 1) * rowBytes, rowBytes, backgroundColour);
+    auto& text = theState.text;
+    std::memmove(text.data(), text.data() + textColumns,
+                 static_cast<std::size_t>((lastScrollingRow - 1) * textColumns));
+    std::fill_n(text.begin() + (lastScrollingRow - 1) * textColumns, textColumns, noText);
+    ++theScrollCount;
+}
+
+}  // namespace
+
+namespace detail {
+
+ScreenState& state() { return theState; }
+
+Platform& platform() {
+    if (thePlatform == nullptr) throw std::logic_error("the screen layer has no platform");
+    return *thePlatform;
+}
+
+void setPixel(int x, int y, int colour) {
+    if (!insidePicture(x, y)) return;
+    theState.picture[pixelIndex(x, y)] = static_cast<std::uint8_t>(colour);
+    theState.text[cellIndex(y / cellSize + 1, x / cellSize + 1)] = noText;
+}
+
+void drawGlyphAt(int row, int column, std::uint8_t code) {
+    const Glyph& glyph = fontGlyph(code);
+    const int left = (column - 1) * cellSize;
+    const int top = (row - 1) * cellSize;
+    for (int y = 0; y < cellSize; ++y) {
+        for (int x = 0; x < cellSize; ++x) {
+            const bool set = (glyph[y] >> (7 - x)) & 1;
+            theState.picture[pixelIndex(left + x, top + y)] =
+                set ? foregroundColour : backgroundColour;
+        }
+    }
+    theState.text[cellIndex(row, column)] = code;
+}
+
+long scrollCount() { return theScrollCount; }
+
+void setEditCursor(std::optional<EditCursor> cursor) { theEditCursor = cursor; }
+
+void show(ShowMoment moment) { platform().show(currentView(), moment); }
+
+void confirmAndStop() {
+    printText("Beliebige Taste zum Fortsetzen dr\x81"
+              "cken",
+              false);
+    Platform& machine = platform();
+    machine.discardTypedKeys();
+    show(ShowMoment::pause);
+    machine.hold(fatalPause);
+    machine.discardTypedKeys();
+    show(ShowMoment::keyWait);
+    machine.waitKey();
+    lineEnd();
+    closeScreen();
+    throw ProgramEnd{0};
+}
+
+}  // namespace detail
+
+void attachPlatform(Platform& platform) { thePlatform = &platform; }
+
+const ScreenState& screenState() { return theState; }
+
+ScreenView currentView() { return ScreenView{theState.picture, theState.text, theEditCursor}; }
+
+void setGraphicsMode() {
+    detail::platform().open();
+    theState = ScreenState{};
+    theState.active = true;
+    theEditCursor.reset();
+}
+
+void clearScreen() {
+    theState.picture.fill(backgroundColour);
+    theState.text.fill(noText);
+    theState.cursorRow = 1;
+    theState.cursorColumn = 1;
+    theState.lastPoint = homePoint;
+}
+
+void locate(int row, int column) {
+    if (row < 1 || row > textRows || column < 1 || column > textColumns) {
+        stopWithError("Unzul\x84ssiger Funktionsaufruf");
+    }
+    theState.cursorRow = row;
+    theState.cursorColumn = column;
+}
+
+void writeGlyph(std::uint8_t code) {
+    if (theState.cursorColumn == pendingWrapColumn) lineEnd();
+    detail::drawGlyphAt(theState.cursorRow, theState.cursorColumn, code);
+    ++theState.cursorColumn;
+}
+
+void lineEnd() {
+    theState.cursorColumn = 1;
+    if (theState.cursorRow >= lastScrollingRow) {
+        scrollUp();
+        theState.cursorRow = lastScrollingRow;
+    } else {
+        ++theState.cursorRow;
+    }
+}
+
+void fitRule(std::size_t length) {
+    const auto room = static_cast<std::size_t>(pendingWrapColumn - theState.cursorColumn);
+    if (length > room && theState.cursorColumn > 1) lineEnd();
+}
+
+void printText(std::string_view text, bool newline) {
+    fitRule(text.size());
+    for (char byte : text) writeGlyph(static_cast<std::uint8_t>(byte));
+    if (newline) lineEnd();
+}
+
+void printNumber(Single value, bool newline) { printText(formatNumber(value), newline); }
+
+void printNumber(Integer16 value, bool newline) { printText(formatNumber(value), newline); }
+
+void closeScreen() {
+    if (!theState.active) return;
+    theState.active = false;
+    theEditCursor.reset();
+    Platform& machine = detail::platform();
+    try {
+        machine.show(currentView(), ShowMoment::end);
+    } catch (...) {
+        machine.close();
+        throw;
+    }
+    machine.close();
+}
+
+void stopWithError(std::string_view message) {
+    if (!theState.active) throw ProgramEnd{0};
+    lineEnd();
+    printText(message, false);
+    lineEnd();
+    lineEnd();
+    detail::confirmAndStop();
+}
+
+void showFlash() {
+    constexpr auto flashTime = std::chrono::milliseconds(60);
+    detail::show(ShowMoment::flash);
+    detail::platform().hold(flashTime);
+}
+
+}  // namespace ww

@@ -1,0 +1,53 @@
+#include "tools/replay/clock_list.h"
+
+namespace ww {
+namespace {
+
+constexpr long centisecondsPerDay = 8640000;
+
+bool parseReading(std::string_view text, int& centiseconds) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 5) return false;
+    while (fraction.size() > 2 && fraction.back() == '0') fraction.remove_suffix(1);
+    if (fraction.size() > 2 || (point != std::string_view::npos && text.size() == point + 1)) return false;
+    long value = 0;
+    for (char digit : whole) {
+        if (digit < '0' || digit > '9') return false;
+        value = value * 10 + (digit - '0');
+    }
+    long hundredths = 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const char digit = i < fraction.size() ? fraction[i] : '0';
+        if (digit < '0' || digit > '9') return false;
+        hundredths = hundredths * 10 + (digit - '0');
+    }
+    value = value * 100 + hundredths;
+    if (value >= centisecondsPerDay) return false;
+    centiseconds = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+bool parseClockList(std::string_view list, std::vector<int>& centiseconds, std::string& error) {
+    centiseconds.clear();
+    std::size_t itemNumber = 1;
+    for (std::size_t start = 0;; ++itemNumber) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view item = list.substr(start, comma - start);
+        int reading = 0;
+        if (!parseReading(item, reading)) {
+            error = "bad --clock: reading " + std::to_string(itemNumber) + " (\"" +
+                    std::string(item.substr(0, 20)) +
+                    "\") is not a number of seconds in [0, 86400) with at most two decimals";
+            return false;
+        }
+        centiseconds.push_back(reading);
+        if (comma == std::string_view::npos) return true;
+        start = comma + 1;
+    }
+}
+
+}  // namespace ww
