@@ -1,0 +1,16 @@
+#pragma once
+// The steps of the wheel phase, for the tests that look at them one by one.
+
+#include "game/game_state.h"
+
+namespace ww {
+
+/// Clears the screen and draws the wheel with its rim, spokes and title.
+void drawWheel(GameState& state);
+/// Fills wheel slots 1..3: podium 4's qualified human takes every free slot, default names the
+/// rest.
+void seatWheelContestants(GameState& state);
+/// One spin for the slot that loopCounter holds: name, wait for "j", twenty flashes, the score.
+void spinWheel(GameState& state);
+
+}  // namespace ww
