@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,7 +13,7 @@
 namespace ww {
 namespace {
 
-constexpr long exponentLimit = 100000;  // far beyond any single; keeps the arithmetic in range
+constexpr std::int64_t exponentLimit = 100000;  // far beyond any single; keeps the arithmetic in range
 
 bool isSpacing(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -22,8 +23,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 struct ReadNumber {
     bool negative = false;
     std::string digits;  // decimal digits without leading zeros; empty for zero
-    long exponent = 0;
-    std::optional<unsigned long> whole;  // set for &H and &O numbers (saturated)
+    std::int64_t exponent = 0;
+    std::optional<std::uint64_t> whole;  // set for &H and &O numbers (saturated)
 };
 
 class LineReader {
@@ -51,9 +52,9 @@ private:
     std::size_t at_ = 0;
 };
 
-unsigned long readRadixDigits(LineReader& reader, int radix) {
-    unsigned long value = 0;
-    constexpr unsigned long ceiling = 1UL << 40;
+std::uint64_t readRadixDigits(LineReader& reader, int radix) {
+    std::uint64_t value = 0;
+    constexpr std::uint64_t ceiling = std::uint64_t{1} << 40;
     while (!reader.atEnd()) {
         const char c = reader.peek();
         int digit = -1;
@@ -61,7 +62,7 @@ unsigned long readRadixDigits(LineReader& reader, int radix) {
         else if (radix == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
         else if (radix == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
         if (digit < 0 || digit >= radix) break;
-        value = std::min(value * static_cast<unsigned long>(radix) + static_cast<unsigned long>(digit), ceiling);
+        value = std::min(value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit), ceiling);
         reader.take();
     }
     return value;
@@ -92,7 +93,7 @@ void readDecimal(LineReader& reader, ReadNumber& number) {
             negativeExponent = c == '-';
             reader.take();
         }
-        long exponent = 0;
+        std::int64_t exponent = 0;
         while (reader.nextInNumber(c) && isDigit(c)) {
             exponent = std::min(exponent * 10 + (c - '0'), exponentLimit);
             reader.take();
@@ -129,13 +130,13 @@ bool readNumberLine(std::string_view line, ReadNumber& number) {
 }
 
 // Rounds digits * 10^exponent to a whole number, ties to even; nothing when it is far too large.
-std::optional<long> roundedWhole(const std::string& digits, long exponent) {
+std::optional<std::int64_t> roundedWhole(const std::string& digits, std::int64_t exponent) {
     if (digits.empty()) return 0;
-    const long wholeDigits = static_cast<long>(digits.size()) + exponent;
+    const std::int64_t wholeDigits = static_cast<std::int64_t>(digits.size()) + exponent;
     if (wholeDigits > 9) return std::nullopt;
     if (wholeDigits < 0) return 0;  // below 0.1: rounds to 0
-    long whole = 0;
-    for (long i = 0; i < wholeDigits; ++i) {
+    std::int64_t whole = 0;
+    for (std::int64_t i = 0; i < wholeDigits; ++i) {
         const auto at = static_cast<std::size_t>(i);
         whole = whole * 10 + (at < digits.size() ? digits[at] - '0' : 0);
     }
@@ -152,10 +153,10 @@ std::optional<long> roundedWhole(const std::string& digits, long exponent) {
 Conversion convertToInteger(std::string_view line, Integer16& value) {
     ReadNumber number;
     if (!readNumberLine(line, number)) return Conversion::wrongInput;
-    std::optional<long> magnitude = number.whole ? std::optional<long>(static_cast<long>(*number.whole))
+    std::optional<std::int64_t> magnitude = number.whole ? std::optional<std::int64_t>(static_cast<std::int64_t>(*number.whole))
                                                  : roundedWhole(number.digits, number.exponent);
     if (!magnitude) return Conversion::tooLarge;
-    const long signedValue = number.negative ? -*magnitude : *magnitude;
+    const std::int64_t signedValue = number.negative ? -*magnitude : *magnitude;
     if (signedValue < -32768 || signedValue > 32767) return Conversion::tooLarge;
     value = static_cast<Integer16>(signedValue);
     return Conversion::accepted;

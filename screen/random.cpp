@@ -1,8 +1,8 @@
 // The game's pseudo-random generator, its clock seed and the conversions to whole numbers.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "screen/platform.h"
 #include "screen/screen.h"
@@ -10,6 +10,16 @@
 
 namespace ww {
 namespace {
+
+// The bits of a value as another type of the same size (std::bit_cast, which Emscripten's
+// standard library lacks).
+template <typename To, typename From>
+To bitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 constexpr std::uint32_t seedMask = 0xFFFFFF;
 constexpr std::uint32_t multiplier = 0xFD43FD;
@@ -30,7 +40,7 @@ float hundredthsToSingle(int centiseconds) {
         const double gap = distance(candidate);
         const double bestGap = distance(best);
         const bool evenWins =
-            gap == bestGap && (std::bit_cast<std::uint32_t>(candidate) & 1) == 0;
+            gap == bestGap && (bitCast<std::uint32_t>(candidate) & 1) == 0;
         if (gap < bestGap || evenWins) best = candidate;
     }
     return best;
@@ -44,7 +54,7 @@ Single nextRandom() {
 }
 
 void seedRandom(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = bitCast<std::uint64_t>(value);
     const auto word2 = static_cast<std::uint32_t>((bits >> 32) & 0xFFFF);
     const auto word3 = static_cast<std::uint32_t>((bits >> 48) & 0xFFFF);
     theSeed = (theSeed & 0xFF) | ((word2 ^ word3) << 8);
