@@ -1,0 +1,576 @@
+#include "screen/terminal/terminal_platform.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "screen/terminal/terminal_cells.h"
+#include "screen/terminal/terminal_keys.h"
+
+// Last: term.h defines its capability names (lines, columns, ...) as macros.
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+
+namespace ww {
+
+namespace {
+
+using namespace terminal;
+
+// ---- Signals --------------------------------------------------------------------------------
+// The handlers only note the signal and wake the blocking wait through a pipe; the wait throws
+// ProgramEnd, so the terminal is given back on the normal road.
+
+volatile std::sig_atomic_t stopSignal = 0;
+int wakeReadFd = -1, wakeWriteFd = -1;
+struct sigaction cursesWinchAction {};
+
+constexpr int stopSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void wake() {
+    const int savedErrno = errno;
+    if (wakeWriteFd >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = write(wakeWriteFd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+extern "C" void onStopSignal(int signalNumber) {
+    stopSignal = signalNumber;
+    wake();
+}
+
+// ncurses notes a resize in its own handler; this one also wakes the wait.
+extern "C" void onWindowChange(int signalNumber) {
+    if (cursesWinchAction.sa_handler != SIG_DFL && cursesWinchAction.sa_handler != SIG_IGN &&
+        cursesWinchAction.sa_handler != nullptr) {
+        cursesWinchAction.sa_handler(signalNumber);
+    }
+    wake();
+}
+
+// ---- The terminal --------------------------------------------------------------------------
+
+constexpr int escapeDelayMs = 25;
+// Consecutive wakes with input reported but none there: the terminal is gone (end of file).
+constexpr int emptyWakesForLostTerminal = 20;
+constexpr const char* synchronizedBegin = "\033[?2026h";
+constexpr const char* synchronizedEnd = "\033[?2026l";
+const wchar_t* const tooSmallMessage =
+    L"Bitte das Fenster auf mindestens 40 \u00d7 25 Zeichen vergr\u00f6\u00dfern.";
+
+bool isUtf8Locale() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr &&
+           (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// A terminfo string capability, or null when the entry has none.
+const char* stringCapability(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1))
+        return nullptr;
+    return value;
+}
+
+// The terminfo entry that describes this terminal with its direct colours, when the terminal
+// says it has them (COLORTERM) and the entry it names does not use them.
+std::string directColourVariant(const std::string& term) {
+    const char* colourTerm = std::getenv("COLORTERM");
+    if (colourTerm == nullptr ||
+        (std::strcmp(colourTerm, "truecolor") != 0 && std::strcmp(colourTerm, "24bit") != 0)) {
+        return {};
+    }
+    if (term.find("direct") != std::string::npos)
+        return {};
+    std::string base = term;
+    if (auto dash = base.find("-256color"); dash != std::string::npos)
+        base.erase(dash);
+    return base + "-direct";
+}
+
+// Whether a terminfo entry exists and can place the cursor, read without taking the terminal.
+bool usableEntry(const std::string& name, std::string& whyNot) {
+    int error = 0;
+    if (setupterm(name.c_str(), STDOUT_FILENO, &error) != OK) {
+        whyNot = "the terminal type \"" + name + "\" is unknown";
+        return false;
+    }
+    const bool canPlace = stringCapability("cup") != nullptr;
+    del_curterm(cur_term);
+    if (!canPlace)
+        whyNot = "the terminal \"" + name + "\" cannot place the cursor";
+    return canPlace;
+}
+
+int directColourCount(const std::string& name) {
+    int error = 0;
+    if (setupterm(name.c_str(), STDOUT_FILENO, &error) != OK)
+        return 0;
+    const int colours = tigetnum(const_cast<char*>("colors"));
+    del_curterm(cur_term);
+    return colours;
+}
+
+class TerminalPlatform final : public Platform {
+  public:
+    explicit TerminalPlatform(std::string term) : term_(std::move(term)) {}
+    ~TerminalPlatform() override { close(); }
+
+    void open() override;
+    void close() override;
+    void show(const ScreenView& view, ShowMoment moment) override;
+    std::optional<Key> pollKey() override;
+    Key waitKey() override;
+    void discardTypedKeys() override;
+    int centisecondsSinceMidnight() override;
+    void beep() override;
+    void hold(std::chrono::milliseconds duration) override;
+
+  private:
+    void installSignals();
+    void restoreSignals();
+    void lookUpKeys();
+    void readInput(int timeoutMs);
+    bool drainCurses();
+    void throwIfStopped() const;
+    void render(bool synchronized);
+    void drawCell(int line, int column, const Cell& cell);
+    void placeCursor(Layout layout, Origin origin);
+    void writeToTerminal(const char* bytes) const;
+    Layout currentLayout() const { return chooseLayout(LINES, COLS); }
+
+    std::string term_;
+    SCREEN* screen_ = nullptr;
+    bool open_ = false;
+    termios savedTermios_{};
+    bool haveSavedTermios_ = false;
+    std::vector<std::pair<int, struct sigaction>> savedActions_;
+    struct sigaction originalWinch_ {};  // as before ncurses put in its own
+
+    ColourDepth depth_ = ColourDepth::none;
+    std::map<int, std::uint8_t> extraCodes_;
+    KeyDecoder decoder_;
+    std::deque<Key> keys_;
+    int emptyWakes_ = 0;
+    const char* cursorShape_ = nullptr;  // DECSCUSR from terminfo, when the terminal has it
+    const char* cursorShapeReset_ = nullptr;
+    std::string syncBegin_, syncEnd_;
+
+    Picture picture_{};
+    TextMap text_{};
+    std::optional<EditCursor> editCursor_;
+    bool haveView_ = false;
+
+    // What each terminal cell shows now, so only changed cells are handed to ncurses.
+    std::vector<std::optional<Cell>> shown_;
+    int shownLines_ = -1, shownColumns_ = -1;
+    Layout shownLayout_ = Layout::tooSmall;
+    int cursorState_ = -1;  // the last cursor look: 0 hidden, 1 overwrite, 2 insert
+};
+
+void TerminalPlatform::open() {
+    if (open_)
+        return;
+    haveSavedTermios_ = tcgetattr(STDIN_FILENO, &savedTermios_) == 0;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe");
+    wakeReadFd = pipeFds[0];
+    wakeWriteFd = pipeFds[1];
+    stopSignal = 0;
+    sigaction(SIGWINCH, nullptr, &originalWinch_);
+
+    screen_ = newterm(term_.c_str(), stdout, stdin);
+    if (screen_ == nullptr) {
+        ::close(wakeReadFd);
+        ::close(wakeWriteFd);
+        wakeReadFd = wakeWriteFd = -1;
+        throw std::runtime_error("cannot start the terminal");
+    }
+    set_term(screen_);
+    open_ = true;
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    set_escdelay(escapeDelayMs);
+    curs_set(0);
+    cursorState_ = 0;
+    if (has_colors()) {
+        start_color();
+        depth_ =
+            colourDepthFor(COLORS, tigetflag(const_cast<char*>("RGB")) > 0 || COLORS >= 0x1000000);
+    }
+    cursorShape_ = stringCapability("Ss");
+    cursorShapeReset_ = stringCapability("Se");
+    if (const char* sync = stringCapability("Sync")) {
+        syncBegin_ = tiparm(sync, 1);
+        syncEnd_ = tiparm(sync, 2);
+    } else {
+        // Terminals ignore private modes they do not know, so this is safe to send anywhere.
+        syncBegin_ = synchronizedBegin;
+        syncEnd_ = synchronizedEnd;
+    }
+    lookUpKeys();
+    installSignals();
+}
+
+void TerminalPlatform::lookUpKeys() {
+    int nextCode = KEY_MAX + 1;
+    for (const NamedKeyCapability& capability : namedKeyCapabilities()) {
+        const char* sequence = stringCapability(capability.name);
+        if (sequence == nullptr)
+            continue;
+        int code = key_defined(sequence);
+        if (code == 0) {
+            code = nextCode++;
+            if (define_key(sequence, code) != OK)
+                continue;
+        }
+        if (code > 0)
+            extraCodes_[code] = capability.scan;
+    }
+    // Entries that lack them still often get xterm's modified keys.
+    static constexpr std::pair<const char*, std::uint8_t> xtermKeys[] = {
+        {"\033[1;5D", scan::ctrlLeft},
+        {"\033[1;5C", scan::ctrlRight},
+        {"\033[1;5F", scan::ctrlEnd}};
+    for (const auto& [sequence, scanCode] : xtermKeys) {
+        if (key_defined(sequence) != 0)
+            continue;
+        const int code = nextCode++;
+        if (define_key(sequence, code) == OK)
+            extraCodes_[code] = scanCode;
+    }
+    decoder_ = KeyDecoder(extraCodes_);
+}
+
+void TerminalPlatform::installSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: the wait must wake
+    for (int signalNumber : stopSignals) {
+        struct sigaction previous {};
+        sigaction(signalNumber, &action, &previous);
+        savedActions_.emplace_back(signalNumber, previous);
+    }
+    struct sigaction winch {};
+    winch.sa_handler = onWindowChange;
+    sigemptyset(&winch.sa_mask);
+    sigaction(SIGWINCH, &winch, &cursesWinchAction);
+}
+
+void TerminalPlatform::restoreSignals() {
+    for (const auto& [signalNumber, previous] : savedActions_) {
+        sigaction(signalNumber, &previous, nullptr);
+    }
+    savedActions_.clear();
+}
+
+void TerminalPlatform::close() {
+    if (!open_)
+        return;
+    open_ = false;
+    restoreSignals();
+    if (cursorShapeReset_ != nullptr)
+        putp(cursorShapeReset_);
+    curs_set(1);
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    sigaction(SIGWINCH, &originalWinch_, nullptr);
+    // ncurses restores the modes it changed; this also covers anything it did not know of.
+    if (haveSavedTermios_)
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios_);
+    ::close(wakeReadFd);
+    ::close(wakeWriteFd);
+    wakeReadFd = wakeWriteFd = -1;
+}
+
+void TerminalPlatform::writeToTerminal(const char* bytes) const {
+    std::size_t length = std::strlen(bytes);
+    while (length > 0) {
+        const ssize_t written = write(STDOUT_FILENO, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void TerminalPlatform::show(const ScreenView& view, ShowMoment moment) {
+    if (!open_)
+        return;
+    picture_ = view.picture;
+    text_ = view.text;
+    editCursor_ = view.editCursor;
+    haveView_ = true;
+    render(moment == ShowMoment::flash);
+}
+
+void TerminalPlatform::drawCell(int line, int column, const Cell& cell) {
+    auto& shown = shown_[static_cast<std::size_t>(line * shownColumns_ + column)];
+    if (shown == cell)
+        return;
+    shown = cell;
+    attr_t attributes = A_NORMAL;
+    int pair = 0;
+    wchar_t character[2] = {static_cast<wchar_t>(cell.character), 0};
+    if (depth_ == ColourDepth::none) {
+        // Without colours the picture shows as blocks where it is not black.
+        if (cell.character == upperHalfBlock || cell.character == U' ') {
+            const bool upper = cell.foreground != 0, lower = cell.background != 0;
+            character[0] = upper && lower ? L'\u2588'
+                           : upper        ? L'\u2580'
+                           : lower        ? L'\u2584'
+                                          : L' ';
+        }
+    } else {
+        pair = alloc_pair(terminalColour(cell.foreground, depth_),
+                          terminalColour(cell.background, depth_));
+        if (pair < 0)
+            pair = 0;
+        if (depth_ == ColourDepth::eight && cell.foreground >= 8)
+            attributes |= A_BOLD;
+    }
+    cchar_t drawn{};
+    setcchar(&drawn, character, attributes, 0, &pair);
+    mvwadd_wch(stdscr, line, column, &drawn);
+}
+
+void TerminalPlatform::render(bool synchronized) {
+    const Layout layout = currentLayout();
+    if (LINES != shownLines_ || COLS != shownColumns_ || layout != shownLayout_) {
+        shownLines_ = LINES;
+        shownColumns_ = COLS;
+        shownLayout_ = layout;
+        shown_.assign(static_cast<std::size_t>(std::max(0, LINES * COLS)), std::nullopt);
+        werase(stdscr);
+        // Resize leaves the terminal's contents unknown: paint every cell again.
+        clearok(curscr, TRUE);
+    }
+    const Origin origin = layoutOrigin(layout, LINES, COLS);
+    if (layout == Layout::tooSmall) {
+        werase(stdscr);
+        mvwaddnwstr(stdscr, 0, 0, tooSmallMessage, std::max(0, COLS - 1));
+    } else if (haveView_ && layout == Layout::full) {
+        for (int line = 0; line < fullLines; ++line) {
+            for (int column = 0; column < fullColumns; ++column) {
+                drawCell(origin.line + line, origin.column + column,
+                         fullCell(picture_, line, column));
+            }
+        }
+    } else if (haveView_) {
+        for (int row = 0; row < compactLines; ++row) {
+            for (int column = 0; column < compactColumns; ++column) {
+                drawCell(origin.line + row, origin.column + column,
+                         compactCell(picture_, text_, row, column));
+            }
+        }
+    }
+    placeCursor(layout, origin);
+    wnoutrefresh(stdscr);
+    if (synchronized)
+        writeToTerminal(syncBegin_.c_str());
+    doupdate();
+    if (synchronized)
+        writeToTerminal(syncEnd_.c_str());
+}
+
+void TerminalPlatform::placeCursor(Layout layout, Origin origin) {
+    int wanted = 0;
+    if (layout == Layout::compact && editCursor_) {
+        wanted = editCursor_->insert ? 2 : 1;
+        wmove(stdscr, origin.line + editCursor_->row - 1, origin.column + editCursor_->column - 1);
+    }
+    if (wanted == cursorState_)
+        return;
+    cursorState_ = wanted;
+    if (wanted == 0) {
+        curs_set(0);
+        return;
+    }
+    if (cursorShape_ != nullptr) {
+        // A whole block for insert, an underline (half a cell, near enough) for overwrite.
+        putp(tiparm(cursorShape_, wanted == 2 ? 2 : 4));
+        curs_set(1);
+    } else {
+        curs_set(wanted);
+    }
+}
+
+void TerminalPlatform::throwIfStopped() const {
+    if (stopSignal != 0)
+        throw ProgramEnd{0};
+}
+
+// Hands everything ncurses has read to the decoder; true when anything came.
+bool TerminalPlatform::drainCurses() {
+    bool any = false;
+    for (;;) {
+        wint_t value = 0;
+        const int status = wget_wch(stdscr, &value);
+        if (status == ERR)
+            break;
+        any = true;
+        if (status == KEY_CODE_YES && value == KEY_RESIZE) {
+            if (haveView_ || currentLayout() != shownLayout_)
+                render(false);
+            continue;
+        }
+        if (status == KEY_CODE_YES) {
+            decoder_.feedFunctionKey(static_cast<int>(value));
+        } else {
+            decoder_.feedCharacter(static_cast<char32_t>(value));
+        }
+    }
+    decoder_.feedPause();
+    const bool tooSmall = currentLayout() == Layout::tooSmall;
+    for (const KeyEvent& event : decoder_.events()) {
+        // Keys typed while nothing of the game can be seen would act blind: refuse them.
+        if (std::holds_alternative<RefusedCharacter>(event) || tooSmall) {
+            ::beep();
+        } else {
+            keys_.push_back(std::get<Key>(event));
+        }
+    }
+    decoder_.events().clear();
+    return any;
+}
+
+// Takes what has been typed; with a timeout (-1 for none) blocks until something comes, a
+// signal or a resize, or the time is up.
+void TerminalPlatform::readInput(int timeoutMs) {
+    throwIfStopped();
+    if (drainCurses() || timeoutMs == 0)
+        return;
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeReadFd, POLLIN, 0}};
+    const int ready = poll(fds, 2, timeoutMs);
+    if (ready < 0 && errno != EINTR)
+        throw ProgramEnd{0};
+    if (fds[1].revents & POLLIN) {
+        char buffer[64];
+        while (read(wakeReadFd, buffer, sizeof buffer) > 0) {
+        }
+    }
+    throwIfStopped();
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+        throw ProgramEnd{0};
+    const bool reported = (fds[0].revents & POLLIN) != 0;
+    if (drainCurses() || !reported) {
+        emptyWakes_ = 0;
+        return;
+    }
+    int waiting = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0) {
+        if (++emptyWakes_ >= emptyWakesForLostTerminal)
+            throw ProgramEnd{0};
+    }
+}
+
+std::optional<Key> TerminalPlatform::pollKey() {
+    readInput(0);
+    if (keys_.empty() || currentLayout() == Layout::tooSmall)
+        return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+Key TerminalPlatform::waitKey() {
+    for (;;) {
+        if (auto key = pollKey())
+            return *key;
+        readInput(-1);
+    }
+}
+
+void TerminalPlatform::discardTypedKeys() {
+    readInput(0);
+    keys_.clear();
+    decoder_.reset();
+}
+
+int TerminalPlatform::centisecondsSinceMidnight() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    const int seconds = local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
+    return std::clamp(seconds * 100 + static_cast<int>(now.tv_nsec / 10000000), 0, 8639999);
+}
+
+void TerminalPlatform::beep() {
+    ::beep();
+}
+
+void TerminalPlatform::hold(std::chrono::milliseconds duration) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + duration;
+    for (;;) {
+        // While the window is too small the picture cannot be seen: the game waits for it.
+        if (currentLayout() == Layout::tooSmall) {
+            readInput(-1);
+            continue;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return;
+        readInput(static_cast<int>(left));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> createTerminalPlatform(std::string& whyNot) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        whyNot = "standard input and output are not a terminal";
+        return nullptr;
+    }
+    // Only the character type: numbers must not take on a decimal comma.
+    std::setlocale(LC_CTYPE, "");
+    if (!isUtf8Locale() && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+        whyNot = "no UTF-8 locale to show the game's characters";
+        return nullptr;
+    }
+    const char* termVariable = std::getenv("TERM");
+    if (termVariable == nullptr || *termVariable == '\0') {
+        whyNot = "TERM is not set";
+        return nullptr;
+    }
+    std::string term = termVariable;
+    if (!usableEntry(term, whyNot))
+        return nullptr;
+    const std::string direct = directColourVariant(term);
+    if (!direct.empty() && directColourCount(direct) >= 0x1000000)
+        term = direct;
+    return std::make_unique<TerminalPlatform>(term);
+}
+
+}  // namespace ww

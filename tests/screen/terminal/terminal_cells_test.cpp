@@ -1,0 +1,145 @@
+#include "screen/terminal/terminal_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace ww::terminal {
+namespace {
+
+struct LayoutCase {
+    int lines, columns;
+    Layout layout;
+    Origin origin;
+};
+
+TEST(TerminalLayout, FollowsTheTerminalSize) {
+    const LayoutCase cases[] = {
+        {24, 80, Layout::tooSmall, {0, 0}},     {25, 39, Layout::tooSmall, {0, 0}},
+        {25, 40, Layout::compact, {0, 0}},      {25, 80, Layout::compact, {0, 20}},
+        {30, 41, Layout::compact, {2, 0}},      {99, 320, Layout::compact, {37, 140}},
+        {100, 319, Layout::compact, {37, 139}}, {100, 320, Layout::full, {0, 0}},
+        {111, 331, Layout::full, {5, 5}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + " x " + std::to_string(c.columns));
+        EXPECT_EQ(chooseLayout(c.lines, c.columns), c.layout);
+        const Origin origin = layoutOrigin(c.layout, c.lines, c.columns);
+        EXPECT_EQ(origin.line, c.origin.line);
+        EXPECT_EQ(origin.column, c.origin.column);
+    }
+}
+
+class TerminalCells : public ::testing::Test {
+  protected:
+    void fill(int x, int y, int width, int height, std::uint8_t colour) {
+        for (int row = y; row < y + height; ++row) {
+            for (int column = x; column < x + width; ++column) {
+                (*picture)[pixelIndex(column, row)] = colour;
+            }
+        }
+    }
+    std::unique_ptr<Picture> picture = std::make_unique<Picture>();
+    std::unique_ptr<TextMap> text = std::make_unique<TextMap>();
+};
+
+TEST_F(TerminalCells, FullCellShowsUpperPixelAsForegroundAndLowerAsBackground) {
+    (*picture)[pixelIndex(5, 10)] = 4;
+    (*picture)[pixelIndex(5, 11)] = 14;
+    EXPECT_EQ(fullCell(*picture, 5, 5), (Cell{upperHalfBlock, 4, 14}));
+    (*picture)[pixelIndex(319, 198)] = 9;
+    (*picture)[pixelIndex(319, 199)] = 9;
+    EXPECT_EQ(fullCell(*picture, 99, 319), (Cell{U' ', 9, 9}));
+    EXPECT_EQ(fullCell(*picture, 0, 0), (Cell{U' ', 0, 0}));
+}
+
+TEST_F(TerminalCells, CompactTextCellShowsItsCharacterWhiteOnBlack) {
+    fill(8, 16, 8, 8, 12);  // text on a coloured picture: the text wins
+    (*text)[cellIndex(3, 2)] = 132;
+    EXPECT_EQ(compactCell(*picture, *text, 2, 1), (Cell{U'\u00e4', 15, 0}));
+    (*text)[cellIndex(25, 40)] = ' ';
+    EXPECT_EQ(compactCell(*picture, *text, 24, 39), (Cell{U' ', 15, 0}));
+}
+
+TEST_F(TerminalCells, CompactPictureCellShowsTheMainColourOfEachHalf) {
+    // Cell (row 5, column 10): upper half mostly 9 with a line of 1, lower half 2 with one 14.
+    const int x = 9 * 8, y = 4 * 8;
+    fill(x, y, 8, 4, 9);
+    fill(x, y, 8, 1, 1);
+    fill(x, y + 4, 8, 4, 2);
+    (*picture)[pixelIndex(x, y + 7)] = 14;
+    EXPECT_EQ(compactCell(*picture, *text, 4, 9), (Cell{upperHalfBlock, 9, 2}));
+}
+
+TEST_F(TerminalCells, MainColourTieGoesToTheLowerNumber) {
+    fill(0, 0, 4, 4, 13);
+    fill(4, 0, 4, 4, 5);
+    EXPECT_EQ(mainColour(*picture, 0, 0, 8, 4), 5);
+    EXPECT_EQ(compactCell(*picture, *text, 0, 0), (Cell{upperHalfBlock, 5, 0}));
+}
+
+TEST_F(TerminalCells, NoTextCodeReachesTheTerminalAsAControlCharacter) {
+    for (int code = 1; code < 256; ++code) {
+        (*text)[0] = static_cast<std::uint8_t>(code);
+        const char32_t shown = compactCell(*picture, *text, 0, 0).character;
+        SCOPED_TRACE(code);
+        EXPECT_GE(shown, U' ');
+        EXPECT_FALSE(shown >= 0x7F && shown <= 0x9F);
+    }
+}
+
+TEST(TerminalColours, DirectColourIsTheExactRgbi) {
+    EXPECT_EQ(terminalColour(6, ColourDepth::direct), 0xAA5500);
+    EXPECT_EQ(terminalColour(9, ColourDepth::direct), 0x5555FF);
+    EXPECT_EQ(terminalColour(15, ColourDepth::direct), 0xFFFFFF);
+    // Values below 8 would be taken as palette indices.
+    EXPECT_GE(terminalColour(0, ColourDepth::direct), 8);
+    EXPECT_LE(terminalColour(0, ColourDepth::direct), 0x010101);
+}
+
+TEST(TerminalColours, FixedPaletteEntriesAreNearestAndDistinct) {
+    struct Case {
+        int colour, entry;
+    };
+    // 0xAA is nearest the cube's 175 or the grey 168, 0x55 the cube's 95 or the grey 88.
+    const Case cases[] = {{0, 16}, {1, 19}, {6, 130}, {7, 248}, {8, 240}, {14, 227}, {15, 231}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        EXPECT_EQ(terminalColour(c.colour, ColourDepth::cube256), c.entry);
+    }
+    std::set<int> entries;
+    for (int colour = 0; colour < colourCount; ++colour) {
+        const int entry = terminalColour(colour, ColourDepth::cube256);
+        EXPECT_GE(entry, 16);
+        EXPECT_LE(entry, 255);
+        entries.insert(entry);
+    }
+    EXPECT_EQ(entries.size(), 16u);
+}
+
+TEST(TerminalColours, StandardColoursSwapRedAndBlue) {
+    struct Case {
+        int colour, sixteen, eight;
+    };
+    const Case cases[] = {{0, 0, 0},  {1, 4, 4},  {4, 1, 1},   {6, 3, 3},  {7, 7, 7},
+                          {9, 12, 4}, {12, 9, 1}, {14, 11, 3}, {15, 15, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        EXPECT_EQ(terminalColour(c.colour, ColourDepth::sixteen), c.sixteen);
+        EXPECT_EQ(terminalColour(c.colour, ColourDepth::eight), c.eight);
+    }
+}
+
+TEST(TerminalColours, DepthFollowsWhatTheTerminalOffers) {
+    EXPECT_EQ(colourDepthFor(0x1000000, true), ColourDepth::direct);
+    EXPECT_EQ(colourDepthFor(256, true), ColourDepth::cube256);
+    EXPECT_EQ(colourDepthFor(256, false), ColourDepth::cube256);
+    EXPECT_EQ(colourDepthFor(88, false), ColourDepth::sixteen);
+    EXPECT_EQ(colourDepthFor(16, false), ColourDepth::sixteen);
+    EXPECT_EQ(colourDepthFor(8, false), ColourDepth::eight);
+    EXPECT_EQ(colourDepthFor(0, false), ColourDepth::none);
+}
+
+}  // namespace
+}  // namespace ww::terminal
