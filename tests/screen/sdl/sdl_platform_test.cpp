@@ -1,0 +1,239 @@
+// The window backend on SDL's dummy video driver: key events as SDL delivers them must become
+// the keys the game expects, and a closed window or a signal must end a wait.
+
+#include "screen/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen/platform.h"
+
+namespace ww {
+namespace {
+
+class SdlPlatformTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string whyNot;
+        platform_ = createWindowPlatform(whyNot);
+        ASSERT_NE(platform_, nullptr) << whyNot;
+        platform_->open();
+    }
+    void TearDown() override {
+        if (platform_)
+            platform_->close();
+    }
+
+    std::vector<Key> typedKeys() {
+        std::vector<Key> keys;
+        while (auto key = platform_->pollKey())
+            keys.push_back(*key);
+        return keys;
+    }
+
+    std::unique_ptr<Platform> platform_;
+};
+
+// One step of what a key press sends: a key event or the text it types.
+struct Sent {
+    SDL_Keycode sym = SDLK_UNKNOWN;
+    Uint16 mod = KMOD_NONE;
+    const char* text = nullptr;
+};
+
+void send(const Sent& sent) {
+    SDL_Event event{};
+    if (sent.text != nullptr) {
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, sent.text, sizeof(event.text.text));
+    } else {
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = sent.sym;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(sent.sym);
+        event.key.keysym.mod = sent.mod;
+    }
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+Sent down(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    return Sent{sym, mod, nullptr};
+}
+Sent text(const char* utf8) {
+    return Sent{SDLK_UNKNOWN, KMOD_NONE, utf8};
+}
+
+struct KeyCase {
+    const char* name;
+    std::vector<Sent> sent;
+    std::vector<Key> expected;
+};
+
+TEST_F(SdlPlatformTest, KeyPressesBecomeTheGamesKeys) {
+    const std::vector<KeyCase> cases = {
+        {"j", {down(SDLK_j), text("j")}, {characterKey('j')}},
+        {"J", {down(SDLK_j, KMOD_LSHIFT), text("J")}, {characterKey('J')}},
+        {"blank", {down(SDLK_SPACE), text(" ")}, {characterKey(' ')}},
+        {"umlauts",
+         {text("\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\x84\xC3\x96\xC3\x9C")},
+         {characterKey(132), characterKey(148), characterKey(129), characterKey(225),
+          characterKey(142), characterKey(153), characterKey(154)}},
+        {"euro has no code", {text("\xE2\x82\xAC")}, {}},
+        {"Enter", {down(SDLK_RETURN)}, {characterKey(13)}},
+        {"keypad Enter", {down(SDLK_KP_ENTER)}, {characterKey(13)}},
+        {"Ctrl+Enter", {down(SDLK_RETURN, KMOD_LCTRL)}, {characterKey(10)}},
+        {"Alt+Enter toggles fullscreen", {down(SDLK_RETURN, KMOD_LALT)}, {}},
+        {"Alt+keypad Enter", {down(SDLK_KP_ENTER, KMOD_RALT)}, {}},
+        {"Backspace", {down(SDLK_BACKSPACE)}, {characterKey(8)}},
+        {"Tab", {down(SDLK_TAB)}, {characterKey(9)}},
+        {"Esc", {down(SDLK_ESCAPE)}, {characterKey(27)}},
+        {"arrows",
+         {down(SDLK_LEFT), down(SDLK_RIGHT), down(SDLK_UP), down(SDLK_DOWN)},
+         {extendedKey(scan::left), extendedKey(scan::right), extendedKey(scan::up),
+          extendedKey(scan::down)}},
+        {"Home End PgUp PgDn Ins Del",
+         {down(SDLK_HOME), down(SDLK_END), down(SDLK_PAGEUP), down(SDLK_PAGEDOWN),
+          down(SDLK_INSERT), down(SDLK_DELETE)},
+         {extendedKey(scan::home), extendedKey(scan::end), extendedKey(scan::pageUp),
+          extendedKey(scan::pageDown), extendedKey(scan::insert), extendedKey(scan::del)}},
+        {"Ctrl+Left Right End",
+         {down(SDLK_LEFT, KMOD_LCTRL), down(SDLK_RIGHT, KMOD_RCTRL), down(SDLK_END, KMOD_LCTRL)},
+         {extendedKey(scan::ctrlLeft), extendedKey(scan::ctrlRight), extendedKey(scan::ctrlEnd)}},
+        {"function keys",
+         {down(SDLK_F1), down(SDLK_F10), down(SDLK_F11), down(SDLK_F12)},
+         {extendedKey(scan::f1), extendedKey(scan::f10), extendedKey(scan::f11),
+          extendedKey(scan::f12)}},
+        {"Ctrl+letters",
+         {down(SDLK_a, KMOD_LCTRL), down(SDLK_c, KMOD_LCTRL), down(SDLK_z, KMOD_RCTRL)},
+         {characterKey(1), characterKey(3), characterKey(26)}},
+        {"Ctrl+letter typing a control text",
+         {down(SDLK_k, KMOD_LCTRL), text("k")},
+         {characterKey(11)}},
+        {"Alt+letter, its text dropped",
+         {down(SDLK_q, KMOD_LALT), text("q")},
+         {extendedKey(scan::altQ)}},
+        {"AltGr types its character", {down(SDLK_q, KMOD_RALT), text("@")}, {characterKey('@')}},
+        {"Ctrl+Alt types its character",
+         {down(SDLK_q, KMOD_LCTRL | KMOD_LALT), text("@")},
+         {characterKey('@')}},
+        {"Ctrl+Break", {down(SDLK_PAUSE, KMOD_LCTRL)}, {ctrlBreakKey}},
+        {"Pause alone", {down(SDLK_PAUSE)}, {}},
+        {"keypad without Num Lock",
+         {down(SDLK_KP_4), down(SDLK_KP_7)},
+         {extendedKey(scan::left), extendedKey(scan::home)}},
+        {"keypad with Num Lock", {down(SDLK_KP_4, KMOD_NUM), text("4")}, {characterKey('4')}},
+        {"keypad typing a digit",
+         {down(SDLK_KP_4), text("4"), down(SDLK_KP_6)},
+         {characterKey('4'), extendedKey(scan::right)}},
+        {"shift alone", {down(SDLK_LSHIFT, KMOD_LSHIFT)}, {}},
+    };
+    for (const KeyCase& keyCase : cases) {
+        for (const Sent& sent : keyCase.sent)
+            send(sent);
+        EXPECT_EQ(typedKeys(), keyCase.expected) << keyCase.name;
+    }
+}
+
+TEST_F(SdlPlatformTest, KeysWaitInTypingOrder) {
+    send(down(SDLK_a));
+    send(text("a"));
+    send(down(SDLK_LEFT));
+    send(text("b"));
+    EXPECT_EQ(platform_->waitKey(), characterKey('a'));
+    EXPECT_EQ(platform_->waitKey(), extendedKey(scan::left));
+    EXPECT_EQ(platform_->pollKey(), characterKey('b'));
+    EXPECT_EQ(platform_->pollKey(), std::nullopt);
+}
+
+TEST_F(SdlPlatformTest, DiscardDropsTypedKeys) {
+    send(text("x"));
+    send(down(SDLK_RETURN));
+    platform_->discardTypedKeys();
+    EXPECT_EQ(platform_->pollKey(), std::nullopt);
+}
+
+TEST_F(SdlPlatformTest, ClosingTheWindowEndsAWaitWithStatusZero) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    send(text("j"));
+    SDL_PushEvent(&event);
+    try {
+        platform_->waitKey();
+        FAIL() << "the wait went on";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.exitStatus, 0);
+    }
+}
+
+TEST_F(SdlPlatformTest, QuitEndsAHold) {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    EXPECT_THROW(platform_->hold(std::chrono::seconds(30)), ProgramEnd);
+}
+
+// Table of the signals that end the game while it sleeps in a key wait.
+TEST_F(SdlPlatformTest, SignalsEndASleepingWait) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        TearDown();
+        SetUp();
+        std::thread sender([signal] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            kill(getpid(), signal);
+        });
+        try {
+            platform_->waitKey();
+            ADD_FAILURE() << "signal " << signal << " did not end the wait";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.exitStatus, 0) << signal;
+        }
+        sender.join();
+    }
+}
+
+TEST_F(SdlPlatformTest, HoldKeepsTheKeysTypedMeanwhile) {
+    const auto start = std::chrono::steady_clock::now();
+    send(text("j"));
+    platform_->hold(std::chrono::milliseconds(80));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(75));
+    EXPECT_EQ(platform_->pollKey(), characterKey('j'));
+}
+
+TEST_F(SdlPlatformTest, ClockIsTheLocalTimeOfDay) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int expected = (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100;
+    const int reading = platform_->centisecondsSinceMidnight();
+    EXPECT_GE(reading, 0);
+    EXPECT_LT(reading, 8640000);
+    if (expected > 500 && expected < 8640000 - 500) {
+        EXPECT_NEAR(reading, expected, 200);
+    }
+}
+
+TEST_F(SdlPlatformTest, BeepWithoutSoundDeviceIsHarmless) {
+    platform_->beep();
+    platform_->beep();
+    platform_->hold(std::chrono::milliseconds(200));
+}
+
+TEST_F(SdlPlatformTest, CloseTwiceIsSafe) {
+    platform_->close();
+    platform_->close();
+}
+
+}  // namespace
+}  // namespace ww
