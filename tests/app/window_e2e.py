@@ -1,0 +1,266 @@
+#!/usr/bin/env python3
+"""The game in a real window under Xvfb: a German keyboard types the registration, the window
+must show exactly the replay's picture for the same keys, and closing the window, or SIGTERM,
+ends the program with status 0.
+
+usage: window_e2e.py WARENWETTE WARENWETTE_REPLAY
+Exit 77 (skip) when Xvfb or its companions are missing, unless CI is set.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+WIDTH, HEIGHT = 320, 200
+TOOLS = ["Xvfb", "xdotool", "setxkbmap", "import", "convert"]
+
+# The same keys twice: as xdotool key symbols for the window, as a script for the replay.
+# Backspace removes a stray letter; the umlauts come from the German layout.
+WINDOW_KEYS = ["2", "Return",
+               "J", "odiaeresis", "r", "g", "x", "BackSpace", "space",
+               "Adiaeresis", "ssharp", "udiaeresis", "Return"]
+REPLAY_SCRIPT = "2\nJ\u00f6rgx{Backspace} \u00c4\u00df\u00fc\n"
+# Frames of that script: 0001 the count, 0002 the first name, 0003 the second name.
+FIRST_FRAME, TYPED_FRAME = "0001", "0003"
+
+
+class Failure(Exception):
+    pass
+
+
+def skip_or_fail(reason):
+    if os.environ.get("CI"):
+        print("FAIL: " + reason, file=sys.stderr)
+        sys.exit(1)
+    print("SKIP: " + reason)
+    sys.exit(77)
+
+
+def read_ppm(data):
+    """(width, height, rgb bytes) of a binary PPM as ImageMagick writes it."""
+    fields = []
+    at = 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise Failure("unexpected image format %r" % fields)
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[at + 1:at + 1 + width * height * 3]
+    return width, height, pixels
+
+
+def letterbox(width, height):
+    """The 4:3 rectangle the window draws the picture into (as the backend computes it)."""
+    if width * 3 > height * 4:
+        w, h = (height * 4 + 1) // 3, height
+    else:
+        w, h = width, (width * 3 + 2) // 4
+    return (width - w) // 2, (height - h) // 2, w, h
+
+
+def picture_from_window(ppm):
+    """The 320 x 200 picture seen in a window screenshot: the centre of every picture pixel."""
+    width, height, pixels = read_ppm(ppm)
+    left, top, w, h = letterbox(width, height)
+    out = bytearray()
+    for y in range(HEIGHT):
+        sy = top + int((y + 0.5) * h / HEIGHT)
+        for x in range(WIDTH):
+            sx = left + int((x + 0.5) * w / WIDTH)
+            at = (sy * width + sx) * 3
+            out += pixels[at:at + 3]
+    return bytes(out)
+
+
+def picture_from_frame(path):
+    width, height, pixels = read_ppm(
+        subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                       capture_output=True).stdout)
+    if (width, height) != (WIDTH, HEIGHT):
+        raise Failure("%s is %dx%d" % (path, width, height))
+    return pixels
+
+
+def differing_pixels(a, b):
+    count = 0
+    first = None
+    for i in range(0, len(a), 3):
+        if any(abs(a[i + c] - b[i + c]) > 2 for c in range(3)):
+            count += 1
+            if first is None:
+                first = (i // 3 % WIDTH, i // 3 // WIDTH)
+    return count, first
+
+
+class Display:
+    """A private Xvfb with a German keyboard layout."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number, SDL_AUDIODRIVER="dummy")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.run(["setxkbmap", "de"])
+
+    def run(self, command, **kwargs):
+        return subprocess.run(command, env=self.env, check=True, capture_output=True,
+                              timeout=10, **kwargs).stdout
+
+    def stop(self):
+        self.server.terminate()
+        self.server.wait(timeout=5)
+
+
+class Game:
+    def __init__(self, display, program):
+        self.display = display
+        self.process = subprocess.Popen([program], env=display.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        found = display.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             "^WARENWETTE$"])
+        self.window = found.split()[0].decode()
+
+    def screenshot(self):
+        return picture_from_window(
+            self.display.run(["import", "-window", self.window, "-depth", "8", "ppm:-"]))
+
+    def wait_for_picture(self, expected, what, seconds=8.0):
+        deadline = time.monotonic() + seconds
+        while True:
+            seen = self.screenshot()
+            count, first = differing_pixels(seen, expected)
+            if count == 0:
+                return
+            if time.monotonic() > deadline:
+                raise Failure("%s: %d pixels differ from the replay's frame, the first at %s"
+                              % (what, count, first))
+            time.sleep(0.1)
+
+    def keys(self, names):
+        self.display.run(["xdotool", "windowfocus", "--sync", self.window])
+        self.display.run(["xdotool", "key", "--delay", "30"] + names)
+
+    def ask_to_close(self):
+        """Sends WM_DELETE_WINDOW, as a window manager's close button does."""
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+        class Event(ctypes.Union):
+            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        connection = x11.XOpenDisplay(self.display.env["DISPLAY"].encode())
+        if not connection:
+            raise Failure("cannot connect to the display")
+        event = Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = int(self.window)
+        event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(connection, int(self.window), 0, 0, ctypes.byref(event))
+        x11.XFlush(connection)
+        x11.XCloseDisplay(connection)
+
+    def exit_status(self, what):
+        try:
+            out, err = self.process.communicate(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure("%s: the program did not end" % what)
+        if self.process.returncode != 0:
+            raise Failure("%s: exit status %d, stderr: %s"
+                          % (what, self.process.returncode, err.decode(errors="replace")))
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def replay_frames(replay, directory):
+    result = subprocess.run([replay, "--frames", directory, "-"], input=REPLAY_SCRIPT.encode(),
+                            capture_output=True, timeout=10)
+    if result.returncode != 3:  # the script ends while the second name is asked for
+        raise Failure("replay: status %d, %s" % (result.returncode, result.stderr.decode()))
+    return {name: picture_from_frame(os.path.join(directory, name + ".png"))
+            for name in (FIRST_FRAME, TYPED_FRAME)}
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program, replay = sys.argv[1], sys.argv[2]
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        skip_or_fail("missing " + ", ".join(missing))
+
+    with tempfile.TemporaryDirectory() as directory:
+        frames = replay_frames(replay, directory)
+        display = Display()
+        games = []
+        try:
+            game = Game(display, program)
+            games.append(game)
+            game.wait_for_picture(frames[FIRST_FRAME], "the count prompt")
+            game.keys(WINDOW_KEYS)
+            game.wait_for_picture(frames[TYPED_FRAME], "the second name's prompt")
+            game.ask_to_close()
+            game.exit_status("closing the window")
+
+            game = Game(display, program)
+            games.append(game)
+            game.wait_for_picture(frames[FIRST_FRAME], "the count prompt")
+            game.process.send_signal(signal.SIGTERM)
+            game.exit_status("SIGTERM")
+        except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
+            print("FAIL: %s" % error, file=sys.stderr)
+            if isinstance(error, subprocess.CalledProcessError):
+                print(error.stderr.decode(errors="replace"), file=sys.stderr)
+            return 1
+        finally:
+            for game in games:
+                game.kill()
+            display.stop()
+    print("ok: the window showed the replay's frames; closing and SIGTERM ended with status 0")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
