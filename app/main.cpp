@@ -1,9 +1,9 @@
 // The program's entry: picks where to play, then runs the one game there.
 
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "game/game_state.h"
 #include "screen/platform.h"
@@ -19,14 +19,16 @@ namespace {
 // A window when a display can be opened, else the terminal we were started from.
 std::unique_ptr<ww::Platform> choosePlatform(std::string& whyNot) {
 #if WARENWETTE_HAVE_WINDOW
-    if (auto window = ww::createWindowPlatform(whyNot)) return window;
+    if (auto window = ww::createWindowPlatform(whyNot))
+        return window;
 #else
     whyNot = "this build has no window support";
 #endif
 #if WARENWETTE_HAVE_TERMINAL
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         std::string whyNoTerminal;
-        if (auto terminal = ww::createTerminalPlatform(whyNoTerminal)) return terminal;
+        if (auto terminal = ww::createTerminalPlatform(whyNoTerminal))
+            return terminal;
         whyNot += "; " + whyNoTerminal;
     } else {
         whyNot += ", and standard input and output are not a terminal to play in";

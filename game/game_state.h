@@ -13,14 +13,15 @@ namespace ww {
 /// A fixed array whose entries are numbered from 1, as the game counts podiums, slots and prizes.
 template <typename T, std::size_t Size>
 class OneBasedArray {
-public:
+  public:
     T& operator[](int index) { return entries_.at(offset(index)); }
     const T& operator[](int index) const { return entries_.at(offset(index)); }
     static constexpr int size() { return static_cast<int>(Size); }
 
-private:
+  private:
     static std::size_t offset(int index) {
-        if (index < 1) throw std::out_of_range("entries are numbered from 1");
+        if (index < 1)
+            throw std::out_of_range("entries are numbered from 1");
         return static_cast<std::size_t>(index - 1);
     }
     std::array<T, Size> entries_{};
@@ -29,15 +30,16 @@ private:
 /// An array numbered from 1 whose size is set once, during play.
 template <typename T>
 class OneBasedVector {
-public:
+  public:
     void create(int size) { entries_.assign(static_cast<std::size_t>(size), T{}); }
     T& operator[](int index) { return entries_.at(offset(index)); }
     const T& operator[](int index) const { return entries_.at(offset(index)); }
     int size() const { return static_cast<int>(entries_.size()); }
 
-private:
+  private:
     static std::size_t offset(int index) {
-        if (index < 1) throw std::out_of_range("entries are numbered from 1");
+        if (index < 1)
+            throw std::out_of_range("entries are numbered from 1");
         return static_cast<std::size_t>(index - 1);
     }
     std::vector<T> entries_;

@@ -13,7 +13,8 @@ void runGame(GameState& state) {
     runRegistration(state);
     drawStage(state);
     fillPrizeCatalogue(state);
-    if (!runPricingRounds(state)) endOfProgram();
+    if (!runPricingRounds(state))
+        endOfProgram();
     runWheel(state);
     runFinale(state);
 }

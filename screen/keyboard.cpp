@@ -1,6 +1,5 @@
 // Line entries with their conversion and re-ask, and the waits for one key.
 
-
 #include "screen/line_conversion.h"
 #include "screen/line_editor.h"
 #include "screen/screen_internal.h"
@@ -9,7 +8,8 @@ namespace ww {
 namespace {
 
 ByteString keyText(Key key) {
-    if (key.code != 0) return ByteString(1, static_cast<char>(key.code));
+    if (key.code != 0)
+        return ByteString(1, static_cast<char>(key.code));
     return ByteString{'\0', static_cast<char>(key.scan)};
 }
 
@@ -17,15 +17,21 @@ template <typename Target>
 void inputLineInto(std::string_view prompt, Target& target,
                    Conversion (*convert)(std::string_view, Target&)) {
     for (;;) {
-        for (char byte : prompt) writeGlyph(static_cast<std::uint8_t>(byte));
+        for (char byte : prompt)
+            writeGlyph(static_cast<std::uint8_t>(byte));
         writeGlyph('?');
         writeGlyph(' ');
         const ByteString line = editLine();
         lineEnd();
         const Conversion result = convert(line, target);
-        if (result == Conversion::accepted) return;
+        if (result == Conversion::accepted)
+            return;
         lineEnd();
-        if (result == Conversion::tooLarge) printText("\x9A" "berlauf", true);
+        if (result == Conversion::tooLarge)
+            printText(
+                "\x9A"
+                "berlauf",
+                true);
         printText("Korrigieren Sie die Eingabe", true);
     }
 }
@@ -51,7 +57,8 @@ ByteString readKey() {
 
 void waitForKey(std::string_view key) {
     detail::show(ShowMoment::keyWait);
-    while (keyText(detail::platform().waitKey()) != key) detail::show(ShowMoment::keyRead);
+    while (keyText(detail::platform().waitKey()) != key)
+        detail::show(ShowMoment::keyRead);
 }
 
 }  // namespace ww

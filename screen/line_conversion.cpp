@@ -13,10 +13,15 @@
 namespace ww {
 namespace {
 
-constexpr std::int64_t exponentLimit = 100000;  // far beyond any single; keeps the arithmetic in range
+constexpr std::int64_t exponentLimit =
+    100000;  // far beyond any single; keeps the arithmetic in range
 
-bool isSpacing(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpacing(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A number as read from the line: value = sign * digits * 10^exponent for a decimal number,
 // or a whole value for hexadecimal and octal.
@@ -28,18 +33,20 @@ struct ReadNumber {
 };
 
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view line) : line_(line) {}
 
     void skipSpacing() {
-        while (!atEnd() && isSpacing(peek())) ++at_;
+        while (!atEnd() && isSpacing(peek()))
+            ++at_;
     }
     bool atEnd() const { return at_ >= line_.size(); }
     char peek() const { return line_[at_]; }
     // Within a decimal number spacing between characters is ignored.
     bool nextInNumber(char& c) {
         skipSpacing();
-        if (atEnd()) return false;
+        if (atEnd())
+            return false;
         c = peek();
         return true;
     }
@@ -47,7 +54,7 @@ public:
     std::size_t position() const { return at_; }
     void moveTo(std::size_t position) { at_ = position; }
 
-private:
+  private:
     std::string_view line_;
     std::size_t at_ = 0;
 };
@@ -58,11 +65,16 @@ std::uint64_t readRadixDigits(LineReader& reader, int radix) {
     while (!reader.atEnd()) {
         const char c = reader.peek();
         int digit = -1;
-        if (isDigit(c)) digit = c - '0';
-        else if (radix == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (radix == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        if (digit < 0 || digit >= radix) break;
-        value = std::min(value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit), ceiling);
+        if (isDigit(c))
+            digit = c - '0';
+        else if (radix == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (radix == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        if (digit < 0 || digit >= radix)
+            break;
+        value = std::min(
+            value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit), ceiling);
         reader.take();
     }
     return value;
@@ -81,9 +93,11 @@ void readDecimal(LineReader& reader, ReadNumber& number) {
             afterPoint = true;
             continue;
         }
-        if (afterPoint) --number.exponent;
+        if (afterPoint)
+            --number.exponent;
         // Leading zeros are not kept: after the point they only move the exponent.
-        if (c != '0' || !number.digits.empty()) number.digits += c;
+        if (c != '0' || !number.digits.empty())
+            number.digits += c;
     }
     const std::size_t beforeMark = reader.position();
     if (reader.nextInNumber(c) && (c == 'E' || c == 'e' || c == 'D' || c == 'd')) {
@@ -123,7 +137,8 @@ bool readNumberLine(std::string_view line, ReadNumber& number) {
     }
     if (!reader.atEnd()) {
         const char mark = reader.peek();
-        if (mark == '%' || mark == '&' || mark == '!' || mark == '#') reader.take();
+        if (mark == '%' || mark == '&' || mark == '!' || mark == '#')
+            reader.take();
     }
     reader.skipSpacing();
     return reader.atEnd();
@@ -131,20 +146,26 @@ bool readNumberLine(std::string_view line, ReadNumber& number) {
 
 // Rounds digits * 10^exponent to a whole number, ties to even; nothing when it is far too large.
 std::optional<std::int64_t> roundedWhole(const std::string& digits, std::int64_t exponent) {
-    if (digits.empty()) return 0;
+    if (digits.empty())
+        return 0;
     const std::int64_t wholeDigits = static_cast<std::int64_t>(digits.size()) + exponent;
-    if (wholeDigits > 9) return std::nullopt;
-    if (wholeDigits < 0) return 0;  // below 0.1: rounds to 0
+    if (wholeDigits > 9)
+        return std::nullopt;
+    if (wholeDigits < 0)
+        return 0;  // below 0.1: rounds to 0
     std::int64_t whole = 0;
     for (std::int64_t i = 0; i < wholeDigits; ++i) {
         const auto at = static_cast<std::size_t>(i);
         whole = whole * 10 + (at < digits.size() ? digits[at] - '0' : 0);
     }
     const auto firstFraction = static_cast<std::size_t>(wholeDigits);
-    if (firstFraction >= digits.size()) return whole;
+    if (firstFraction >= digits.size())
+        return whole;
     const char half = digits[firstFraction];
-    const bool moreAfterHalf = digits.find_first_not_of('0', firstFraction + 1) != std::string::npos;
-    if (half > '5' || (half == '5' && (moreAfterHalf || whole % 2 == 1))) ++whole;
+    const bool moreAfterHalf =
+        digits.find_first_not_of('0', firstFraction + 1) != std::string::npos;
+    if (half > '5' || (half == '5' && (moreAfterHalf || whole % 2 == 1)))
+        ++whole;
     return whole;
 }
 
@@ -152,19 +173,24 @@ std::optional<std::int64_t> roundedWhole(const std::string& digits, std::int64_t
 
 Conversion convertToInteger(std::string_view line, Integer16& value) {
     ReadNumber number;
-    if (!readNumberLine(line, number)) return Conversion::wrongInput;
-    std::optional<std::int64_t> magnitude = number.whole ? std::optional<std::int64_t>(static_cast<std::int64_t>(*number.whole))
-                                                 : roundedWhole(number.digits, number.exponent);
-    if (!magnitude) return Conversion::tooLarge;
+    if (!readNumberLine(line, number))
+        return Conversion::wrongInput;
+    std::optional<std::int64_t> magnitude =
+        number.whole ? std::optional<std::int64_t>(static_cast<std::int64_t>(*number.whole))
+                     : roundedWhole(number.digits, number.exponent);
+    if (!magnitude)
+        return Conversion::tooLarge;
     const std::int64_t signedValue = number.negative ? -*magnitude : *magnitude;
-    if (signedValue < -32768 || signedValue > 32767) return Conversion::tooLarge;
+    if (signedValue < -32768 || signedValue > 32767)
+        return Conversion::tooLarge;
     value = static_cast<Integer16>(signedValue);
     return Conversion::accepted;
 }
 
 Conversion convertToSingle(std::string_view line, Single& value) {
     ReadNumber number;
-    if (!readNumberLine(line, number)) return Conversion::wrongInput;
+    if (!readNumberLine(line, number))
+        return Conversion::wrongInput;
     if (number.whole) {
         value = static_cast<Single>(*number.whole);
         return Conversion::accepted;
@@ -174,18 +200,20 @@ Conversion convertToSingle(std::string_view line, Single& value) {
         return Conversion::accepted;
     }
     // strtof rounds the exact decimal value once, straight to single.
-    const std::string text = (number.negative ? "-" : "") + number.digits + "e" +
-                             std::to_string(number.exponent);
+    const std::string text =
+        (number.negative ? "-" : "") + number.digits + "e" + std::to_string(number.exponent);
     errno = 0;
     const float converted = std::strtof(text.c_str(), nullptr);
-    if (std::isinf(converted)) return Conversion::tooLarge;
+    if (std::isinf(converted))
+        return Conversion::tooLarge;
     value = converted;
     return Conversion::accepted;
 }
 
 Conversion convertToString(std::string_view line, ByteString& value) {
     std::size_t at = 0;
-    while (at < line.size() && isSpacing(line[at])) ++at;
+    while (at < line.size() && isSpacing(line[at]))
+        ++at;
     if (at < line.size() && line[at] == '"') {
         const std::size_t close = line.find('"', at + 1);
         if (close == std::string_view::npos) {
@@ -199,7 +227,8 @@ Conversion convertToString(std::string_view line, ByteString& value) {
         return Conversion::accepted;
     }
     std::string_view rest = line.substr(at);
-    if (rest.find(',') != std::string_view::npos) return Conversion::wrongInput;
+    if (rest.find(',') != std::string_view::npos)
+        return Conversion::wrongInput;
     const std::size_t last = rest.find_last_not_of(' ');
     value = last == std::string_view::npos ? ByteString() : ByteString(rest.substr(0, last + 1));
     return Conversion::accepted;

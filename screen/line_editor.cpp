@@ -9,7 +9,9 @@
 namespace ww {
 namespace {
 
-constexpr std::uint8_t ctrl(char letter) { return static_cast<std::uint8_t>(letter - 'A' + 1); }
+constexpr std::uint8_t ctrl(char letter) {
+    return static_cast<std::uint8_t>(letter - 'A' + 1);
+}
 constexpr std::uint8_t enterCode = 13, backspaceCode = 8, tabCode = 9, escapeCode = 27;
 constexpr std::uint8_t ctrlEnterCode = 10, ctrlCCode = 3;
 constexpr std::size_t tabWidth = 8;
@@ -19,7 +21,8 @@ bool isWordCharacter(char c) {
 }
 
 KeyEffect typeCharacter(EditedLine& line, char c) {
-    if (line.text.size() >= maximumLineLength) return KeyEffect::refused;
+    if (line.text.size() >= maximumLineLength)
+        return KeyEffect::refused;
     if (line.insert || line.position == line.text.size()) {
         line.text.insert(line.position, 1, c);
     } else {
@@ -31,7 +34,8 @@ KeyEffect typeCharacter(EditedLine& line, char c) {
 
 KeyEffect typeTab(EditedLine& line) {
     do {
-        if (typeCharacter(line, ' ') == KeyEffect::refused) return KeyEffect::refused;
+        if (typeCharacter(line, ' ') == KeyEffect::refused)
+            return KeyEffect::refused;
     } while (line.position % tabWidth != 0);
     return KeyEffect::edited;
 }
@@ -47,16 +51,20 @@ void backspace(EditedLine& line) {
 
 void previousWord(EditedLine& line) {
     std::size_t at = line.position;
-    while (at > 0 && !isWordCharacter(line.text[at - 1])) --at;
-    while (at > 0 && isWordCharacter(line.text[at - 1])) --at;
+    while (at > 0 && !isWordCharacter(line.text[at - 1]))
+        --at;
+    while (at > 0 && isWordCharacter(line.text[at - 1]))
+        --at;
     line.position = at;
 }
 
 void nextWord(EditedLine& line) {
     std::size_t at = line.position;
     const std::size_t length = line.text.size();
-    while (at < length && isWordCharacter(line.text[at])) ++at;
-    while (at < length && !isWordCharacter(line.text[at])) ++at;
+    while (at < length && isWordCharacter(line.text[at]))
+        ++at;
+    while (at < length && !isWordCharacter(line.text[at]))
+        ++at;
     line.position = at;
 }
 
@@ -74,7 +82,8 @@ bool applyOverwriteKey(EditedLine& line, Key key, KeyEffect& effect) {
     } else if (is(scan::end, ctrl('N'))) {
         line.position = line.text.size();
     } else if (extended && key.scan == scan::left) {
-        if (line.position > 0) --line.position;
+        if (line.position > 0)
+            --line.position;
     } else if (extended && key.scan == scan::right) {
         if (line.position == line.text.size()) {
             line.insert = false;
@@ -99,8 +108,10 @@ bool applyOverwriteKey(EditedLine& line, Key key, KeyEffect& effect) {
 }
 
 bool isSilentKey(Key key) {
-    if (key.code == ctrlEnterCode) return true;
-    if (key.code != 0) return false;
+    if (key.code == ctrlEnterCode)
+        return true;
+    if (key.code != 0)
+        return false;
     return (key.scan >= scan::f1 && key.scan <= scan::f10) || key.scan == scan::f11 ||
            key.scan == scan::f12;
 }
@@ -108,8 +119,9 @@ bool isSilentKey(Key key) {
 // The line as it stands on the screen: the cell of every character drawn so far, followed
 // through the scrolls that the line itself causes.
 class LineOnScreen {
-public:
-    LineOnScreen() : startRow_(detail::state().cursorRow), startColumn_(detail::state().cursorColumn) {}
+  public:
+    LineOnScreen()
+        : startRow_(detail::state().cursorRow), startColumn_(detail::state().cursorColumn) {}
 
     // Draws the line from its first changed character on and blanks what it no longer covers.
     void draw(const ByteString& text) {
@@ -125,12 +137,15 @@ public:
             } else {
                 writeFollowingScrolls(code);
                 const Cell cell{screen.cursorRow, screen.cursorColumn - 1};
-                if (i < cells_.size()) cells_[i] = cell;
-                else cells_.push_back(cell);
+                if (i < cells_.size())
+                    cells_[i] = cell;
+                else
+                    cells_.push_back(cell);
             }
         }
         for (std::size_t i = text.size(); i < shown_.size(); ++i) {
-            if (cells_[i].row >= 1) detail::drawGlyphAt(cells_[i].row, cells_[i].column, ' ');
+            if (cells_[i].row >= 1)
+                detail::drawGlyphAt(cells_[i].row, cells_[i].column, ' ');
         }
         shown_ = text;
         placeCursorBefore(text.size());
@@ -139,19 +154,21 @@ public:
     // The cell the edit cursor marks; at the end of a full row it stays on column 40.
     EditCursor cursorAt(std::size_t position, bool insert) const {
         const ScreenState& screen = detail::state();
-        if (position < shown_.size()) return {cells_[position].row, cells_[position].column, insert};
+        if (position < shown_.size())
+            return {cells_[position].row, cells_[position].column, insert};
         const int column = std::min(screen.cursorColumn, textColumns);
         return {screen.cursorRow, column, insert};
     }
 
-private:
+  private:
     struct Cell {
         int row, column;
     };
 
     std::size_t firstDifference(const ByteString& text) const {
         std::size_t i = 0;
-        while (i < text.size() && i < shown_.size() && text[i] == shown_[i]) ++i;
+        while (i < text.size() && i < shown_.size() && text[i] == shown_[i])
+            ++i;
         return i;
     }
 
@@ -161,7 +178,8 @@ private:
         if (index == 0 || index > cells_.size()) {
             screen.cursorRow = startRow_;
             screen.cursorColumn = startColumn_;
-            if (index == 0) return;
+            if (index == 0)
+                return;
         }
         const Cell& last = cells_[index - 1];
         screen.cursorRow = last.row;
@@ -172,10 +190,13 @@ private:
         const long scrollsBefore = detail::scrollCount();
         writeGlyph(code);
         const long scrolled = detail::scrollCount() - scrollsBefore;
-        if (scrolled == 0) return;
-        if (startRow_ <= 24) startRow_ -= static_cast<int>(scrolled);
+        if (scrolled == 0)
+            return;
+        if (startRow_ <= 24)
+            startRow_ -= static_cast<int>(scrolled);
         for (Cell& cell : cells_) {
-            if (cell.row <= 24) cell.row -= static_cast<int>(scrolled);
+            if (cell.row <= 24)
+                cell.row -= static_cast<int>(scrolled);
         }
     }
 
@@ -188,7 +209,7 @@ private:
 // Inverts the cursor's cell (all of it in insert mode, its lower half in overwrite mode) while
 // the editor waits for a key, and takes it away again however the wait ends.
 class CursorMark {
-public:
+  public:
     explicit CursorMark(EditCursor cursor) : cursor_(cursor) {
         invert();
         detail::setEditCursor(cursor_);
@@ -200,14 +221,15 @@ public:
     CursorMark(const CursorMark&) = delete;
     CursorMark& operator=(const CursorMark&) = delete;
 
-private:
+  private:
     void invert() {
         const int firstRow = cursor_.insert ? 0 : cellSize / 2;
         const int left = (cursor_.column - 1) * cellSize;
         const int top = (cursor_.row - 1) * cellSize;
         Picture& picture = detail::state().picture;
         for (int y = firstRow; y < cellSize; ++y) {
-            for (int x = 0; x < cellSize; ++x) picture[pixelIndex(left + x, top + y)] ^= foregroundColour;
+            for (int x = 0; x < cellSize; ++x)
+                picture[pixelIndex(left + x, top + y)] ^= foregroundColour;
         }
     }
     EditCursor cursor_;
@@ -231,12 +253,16 @@ Key readEditKey(const LineOnScreen& screenLine, const EditedLine& line, ShowMome
 
 KeyEffect applyKey(EditedLine& line, Key key) {
     KeyEffect effect = KeyEffect::edited;
-    if (applyOverwriteKey(line, key, effect)) return effect;
-    if (key == ctrlBreakKey || key.code == ctrlCCode) return KeyEffect::interrupted;
-    if (isSilentKey(key)) return KeyEffect::ignored;
+    if (applyOverwriteKey(line, key, effect))
+        return effect;
+    if (key == ctrlBreakKey || key.code == ctrlCCode)
+        return KeyEffect::interrupted;
+    if (isSilentKey(key))
+        return KeyEffect::ignored;
     if (key.code == 0) {
         if (key.scan == scan::del) {
-            if (line.position < line.text.size()) line.text.erase(line.position, 1);
+            if (line.position < line.text.size())
+                line.text.erase(line.position, 1);
             return KeyEffect::edited;
         }
         if (key.scan == scan::insert) {
@@ -246,12 +272,19 @@ KeyEffect applyKey(EditedLine& line, Key key) {
         return KeyEffect::refused;
     }
     switch (key.code) {
-        case backspaceCode: backspace(line); return KeyEffect::edited;
-        case tabCode: return typeTab(line);
-        case ctrl('R'): line.insert = !line.insert; return KeyEffect::edited;
+        case backspaceCode:
+            backspace(line);
+            return KeyEffect::edited;
+        case tabCode:
+            return typeTab(line);
+        case ctrl('R'):
+            line.insert = !line.insert;
+            return KeyEffect::edited;
         case ctrl('G'):
-        case ctrl('L'): return KeyEffect::refused;
-        default: return typeCharacter(line, static_cast<char>(key.code));
+        case ctrl('L'):
+            return KeyEffect::refused;
+        default:
+            return typeCharacter(line, static_cast<char>(key.code));
     }
 }
 
@@ -263,11 +296,19 @@ ByteString editLine() {
         const Key key = readEditKey(screenLine, line, moment);
         moment = ShowMoment::keyRead;
         switch (applyKey(line, key)) {
-            case KeyEffect::finished: screenLine.draw(line.text); return line.text;
-            case KeyEffect::interrupted: interruptEntry(screenLine, line);
-            case KeyEffect::refused: detail::platform().beep(); break;
-            case KeyEffect::edited: screenLine.draw(line.text); break;
-            case KeyEffect::ignored: break;
+            case KeyEffect::finished:
+                screenLine.draw(line.text);
+                return line.text;
+            case KeyEffect::interrupted:
+                interruptEntry(screenLine, line);
+            case KeyEffect::refused:
+                detail::platform().beep();
+                break;
+            case KeyEffect::edited:
+                screenLine.draw(line.text);
+                break;
+            case KeyEffect::ignored:
+                break;
         }
     }
 }

@@ -28,7 +28,8 @@ Significand roundedDigits(float magnitude) {
     std::string all;
     const char* cursor = buffer;
     for (; *cursor != 'e'; ++cursor) {
-        if (*cursor != '.') all += *cursor;
+        if (*cursor != '.')
+            all += *cursor;
     }
     Significand result{all.substr(0, keptDigits), std::atoi(cursor + 1)};
     if (all[keptDigits] >= '5') {
@@ -44,13 +45,15 @@ Significand roundedDigits(float magnitude) {
             ++result.digits[position];
         }
     }
-    while (result.digits.size() > 1 && result.digits.back() == '0') result.digits.pop_back();
+    while (result.digits.size() > 1 && result.digits.back() == '0')
+        result.digits.pop_back();
     return result;
 }
 
 std::string fixedNotation(const std::string& digits, int beforePoint) {
     const int count = static_cast<int>(digits.size());
-    if (beforePoint <= 0) return "." + std::string(static_cast<std::size_t>(-beforePoint), '0') + digits;
+    if (beforePoint <= 0)
+        return "." + std::string(static_cast<std::size_t>(-beforePoint), '0') + digits;
     if (beforePoint < count) {
         return digits.substr(0, static_cast<std::size_t>(beforePoint)) + "." +
                digits.substr(static_cast<std::size_t>(beforePoint));
@@ -60,10 +63,12 @@ std::string fixedNotation(const std::string& digits, int beforePoint) {
 
 std::string exponentNotation(const std::string& digits, int exponent) {
     std::string text = digits.substr(0, 1);
-    if (digits.size() > 1) text += "." + digits.substr(1);
+    if (digits.size() > 1)
+        text += "." + digits.substr(1);
     text += exponent < 0 ? "E-" : "E+";
     const std::string magnitude = std::to_string(std::abs(exponent));
-    if (magnitude.size() < 2) text += '0';
+    if (magnitude.size() < 2)
+        text += '0';
     return text + magnitude;
 }
 
@@ -77,8 +82,10 @@ ByteString formatNumber(Integer16 value) {
 ByteString formatNumber(Single value) {
     const std::string sign = value >= 0 || std::isnan(value) ? " " : "-";
     const float magnitude = std::fabs(value);
-    if (!std::isfinite(magnitude)) return sign + (std::isnan(magnitude) ? "NAN" : "INF") + " ";
-    if (magnitude == 0) return sign + "0 ";
+    if (!std::isfinite(magnitude))
+        return sign + (std::isnan(magnitude) ? "NAN" : "INF") + " ";
+    if (magnitude == 0)
+        return sign + "0 ";
 
     const Significand significand = roundedDigits(magnitude);
     const int count = static_cast<int>(significand.digits.size());

@@ -19,14 +19,18 @@ struct Key {
 };
 
 /// Makes a character key.
-constexpr Key characterKey(std::uint8_t code) { return Key{code, 0}; }
+constexpr Key characterKey(std::uint8_t code) {
+    return Key{code, 0};
+}
 /// Makes an extended key from its PC scan code.
-constexpr Key extendedKey(std::uint8_t scan) { return Key{0, scan}; }
+constexpr Key extendedKey(std::uint8_t scan) {
+    return Key{0, scan};
+}
 inline constexpr Key ctrlBreakKey{0, 0};
 
 /// PC scan codes of the extended keys the line editor knows.
 namespace scan {
-inline constexpr std::uint8_t f1 = 59, f10 = 68, f11 = 133, f12 = 134;
+inline constexpr std::uint8_t f1 = 59, f5 = 63, f10 = 68, f11 = 133, f12 = 134;
 inline constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77;
 inline constexpr std::uint8_t end = 79, down = 80, pageDown = 81, insert = 82, del = 83;
 inline constexpr std::uint8_t ctrlLeft = 115, ctrlRight = 116, ctrlEnd = 117;
@@ -52,7 +56,7 @@ struct ProgramEnd {
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     /// Takes over the display for the 320 x 200 picture.

@@ -39,9 +39,9 @@ float hundredthsToSingle(int centiseconds) {
     for (float candidate : {std::nextafter(estimate, -1.0f), std::nextafter(estimate, 1e30f)}) {
         const double gap = distance(candidate);
         const double bestGap = distance(best);
-        const bool evenWins =
-            gap == bestGap && (bitCast<std::uint32_t>(candidate) & 1) == 0;
-        if (gap < bestGap || evenWins) best = candidate;
+        const bool evenWins = gap == bestGap && (bitCast<std::uint32_t>(candidate) & 1) == 0;
+        if (gap < bestGap || evenWins)
+            best = candidate;
     }
     return best;
 }
@@ -64,16 +64,25 @@ Single secondsSinceMidnight() {
     return hundredthsToSingle(detail::platform().centisecondsSinceMidnight());
 }
 
-double floorToInt(double x) { return std::floor(x); }
+double floorToInt(double x) {
+    return std::floor(x);
+}
 
 Integer16 roundToInt(double x) {
     const double rounded = std::nearbyint(x);  // the default rounding mode: ties to even
-    if (!(rounded >= -32768.0 && rounded <= 32767.0)) stopWithError("\x9A" "berlauf");
+    if (!(rounded >= -32768.0 && rounded <= 32767.0))
+        stopWithError(
+            "\x9A"
+            "berlauf");
     return static_cast<Integer16>(rounded);
 }
 
-std::uint32_t randomSeed() { return theSeed; }
+std::uint32_t randomSeed() {
+    return theSeed;
+}
 
-void setRandomSeed(std::uint32_t seed) { theSeed = seed & seedMask; }
+void setRandomSeed(std::uint32_t seed) {
+    theSeed = seed & seedMask;
+}
 
 }  // namespace ww

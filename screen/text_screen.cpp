@@ -40,15 +40,19 @@ void scrollUp() {
 
 namespace detail {
 
-ScreenState& state() { return theState; }
+ScreenState& state() {
+    return theState;
+}
 
 Platform& platform() {
-    if (thePlatform == nullptr) throw std::logic_error("the screen layer has no platform");
+    if (thePlatform == nullptr)
+        throw std::logic_error("the screen layer has no platform");
     return *thePlatform;
 }
 
 void setPixel(int x, int y, int colour) {
-    if (!insidePicture(x, y)) return;
+    if (!insidePicture(x, y))
+        return;
     theState.picture[pixelIndex(x, y)] = static_cast<std::uint8_t>(colour);
     theState.text[cellIndex(y / cellSize + 1, x / cellSize + 1)] = noText;
 }
@@ -67,16 +71,23 @@ void drawGlyphAt(int row, int column, std::uint8_t code) {
     theState.text[cellIndex(row, column)] = code;
 }
 
-long scrollCount() { return theScrollCount; }
+long scrollCount() {
+    return theScrollCount;
+}
 
-void setEditCursor(std::optional<EditCursor> cursor) { theEditCursor = cursor; }
+void setEditCursor(std::optional<EditCursor> cursor) {
+    theEditCursor = cursor;
+}
 
-void show(ShowMoment moment) { platform().show(currentView(), moment); }
+void show(ShowMoment moment) {
+    platform().show(currentView(), moment);
+}
 
 void confirmAndStop() {
-    printText("Beliebige Taste zum Fortsetzen dr\x81"
-              "cken",
-              false);
+    printText(
+        "Beliebige Taste zum Fortsetzen dr\x81"
+        "cken",
+        false);
     Platform& machine = platform();
     machine.discardTypedKeys();
     show(ShowMoment::pause);
@@ -91,11 +102,17 @@ void confirmAndStop() {
 
 }  // namespace detail
 
-void attachPlatform(Platform& platform) { thePlatform = &platform; }
+void attachPlatform(Platform& platform) {
+    thePlatform = &platform;
+}
 
-const ScreenState& screenState() { return theState; }
+const ScreenState& screenState() {
+    return theState;
+}
 
-ScreenView currentView() { return ScreenView{theState.picture, theState.text, theEditCursor}; }
+ScreenView currentView() {
+    return ScreenView{theState.picture, theState.text, theEditCursor};
+}
 
 void setGraphicsMode() {
     detail::platform().open();
@@ -121,7 +138,8 @@ void locate(int row, int column) {
 }
 
 void writeGlyph(std::uint8_t code) {
-    if (theState.cursorColumn == pendingWrapColumn) lineEnd();
+    if (theState.cursorColumn == pendingWrapColumn)
+        lineEnd();
     detail::drawGlyphAt(theState.cursorRow, theState.cursorColumn, code);
     ++theState.cursorColumn;
 }
@@ -138,21 +156,29 @@ void lineEnd() {
 
 void fitRule(std::size_t length) {
     const auto room = static_cast<std::size_t>(pendingWrapColumn - theState.cursorColumn);
-    if (length > room && theState.cursorColumn > 1) lineEnd();
+    if (length > room && theState.cursorColumn > 1)
+        lineEnd();
 }
 
 void printText(std::string_view text, bool newline) {
     fitRule(text.size());
-    for (char byte : text) writeGlyph(static_cast<std::uint8_t>(byte));
-    if (newline) lineEnd();
+    for (char byte : text)
+        writeGlyph(static_cast<std::uint8_t>(byte));
+    if (newline)
+        lineEnd();
 }
 
-void printNumber(Single value, bool newline) { printText(formatNumber(value), newline); }
+void printNumber(Single value, bool newline) {
+    printText(formatNumber(value), newline);
+}
 
-void printNumber(Integer16 value, bool newline) { printText(formatNumber(value), newline); }
+void printNumber(Integer16 value, bool newline) {
+    printText(formatNumber(value), newline);
+}
 
 void closeScreen() {
-    if (!theState.active) return;
+    if (!theState.active)
+        return;
     theState.active = false;
     theEditCursor.reset();
     Platform& machine = detail::platform();
@@ -166,7 +192,8 @@ void closeScreen() {
 }
 
 void stopWithError(std::string_view message) {
-    if (!theState.active) throw ProgramEnd{0};
+    if (!theState.active)
+        throw ProgramEnd{0};
     lineEnd();
     printText(message, false);
     lineEnd();

@@ -7,33 +7,47 @@ namespace ww {
 
 HeadlessPlatform::HeadlessPlatform(std::vector<Key> keys, std::vector<int> clockCentiseconds,
                                    FrameSink frameSink)
-    : keys_(std::move(keys)), clock_(std::move(clockCentiseconds)), frameSink_(std::move(frameSink)) {
-    if (clock_.empty()) clock_.push_back(0);
+    : keys_(std::move(keys)),
+      clock_(std::move(clockCentiseconds)),
+      frameSink_(std::move(frameSink)) {
+    if (clock_.empty())
+        clock_.push_back(0);
 }
 
 void HeadlessPlatform::show(const ScreenView& view, ShowMoment moment) {
-    if (!frameSink_) return;
+    if (!frameSink_)
+        return;
     switch (moment) {
-        case ShowMoment::lineEntry: frameSink_(view, FrameKind::line); break;
-        case ShowMoment::keyWait: frameSink_(view, FrameKind::key); break;
-        case ShowMoment::end: frameSink_(view, FrameKind::end); break;
-        default: break;
+        case ShowMoment::lineEntry:
+            frameSink_(view, FrameKind::line);
+            break;
+        case ShowMoment::keyWait:
+            frameSink_(view, FrameKind::key);
+            break;
+        case ShowMoment::end:
+            frameSink_(view, FrameKind::end);
+            break;
+        default:
+            break;
     }
 }
 
 std::optional<Key> HeadlessPlatform::pollKey() {
-    if (nextKey_ >= keys_.size()) return std::nullopt;
+    if (nextKey_ >= keys_.size())
+        return std::nullopt;
     return keys_[nextKey_++];
 }
 
 Key HeadlessPlatform::waitKey() {
-    if (nextKey_ >= keys_.size()) throw ProgramEnd{keysUsedUpStatus};
+    if (nextKey_ >= keys_.size())
+        throw ProgramEnd{keysUsedUpStatus};
     return keys_[nextKey_++];
 }
 
 int HeadlessPlatform::centisecondsSinceMidnight() {
     const int reading = clock_[std::min(nextReading_, clock_.size() - 1)];
-    if (nextReading_ < clock_.size()) ++nextReading_;
+    if (nextReading_ < clock_.size())
+        ++nextReading_;
     return reading;
 }
 

@@ -14,7 +14,7 @@ namespace ww {
 enum class FrameKind { line, key, end };
 
 class HeadlessPlatform : public Platform {
-public:
+  public:
     /// Receives the picture at every line entry, key wait and the end.
     using FrameSink = std::function<void(const ScreenView&, FrameKind)>;
     /// Exit status of a run whose keys were used up while the game waited for one.
@@ -40,7 +40,7 @@ public:
     /// How often the game beeped.
     int beeps() const { return beeps_; }
 
-private:
+  private:
     std::vector<Key> keys_;
     std::vector<int> clock_;
     FrameSink frameSink_;

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/line_editor.h"
+#include "tests/screen/layer_fixture.h"
+
+namespace ww {
+namespace {
+
+using testing::textRow;
+using testing::trimmedRow;
+using testing::typed;
+
+Key ctrl(char letter) {
+    return characterKey(static_cast<std::uint8_t>(letter - 'A' + 1));
+}
+Key ext(std::uint8_t scanCode) {
+    return extendedKey(scanCode);
+}
+const Key enter = characterKey(13), backspace = characterKey(8), tab = characterKey(9),
+          escape = characterKey(27);
+
+std::vector<Key> operator+(std::vector<Key> keys, const std::vector<Key>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+}
+
+struct EditCase {
+    const char* name;
+    std::vector<Key> keys;
+    const char* line;
+    std::size_t position;
+};
+
+class EditingKeys : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EditingKeys, GiveTheLine) {
+    EditedLine line;
+    for (Key key : GetParam().keys)
+        applyKey(line, key);
+    EXPECT_EQ(line.text, GetParam().line);
+    EXPECT_EQ(line.position, GetParam().position);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditingKeys,
+    ::testing::Values(
+        EditCase{"Typing", typed("abc"), "abc", 3},
+        EditCase{"OverwriteReplaces", typed("abc") + std::vector{ext(scan::home)} + typed("X"),
+                 "Xbc", 1},
+        EditCase{"InsertInserts",
+                 typed("abc") + std::vector{ext(scan::home), ext(scan::insert)} + typed("X"),
+                 "Xabc", 1},
+        EditCase{"CtrlRTogglesInsert",
+                 typed("abc") + std::vector{ctrl('K'), ctrl('R')} + typed("X"), "Xabc", 1},
+        EditCase{"HomeEndsInsertMode",
+                 typed("abc") + std::vector{ext(scan::insert), ext(scan::home)} + typed("X"), "Xbc",
+                 1},
+        EditCase{"BackspaceDeletesBefore", typed("abc") + std::vector{backspace}, "ab", 2},
+        EditCase{"BackspaceAtStartDeletesUnder",
+                 typed("abc") + std::vector{ext(scan::home), backspace}, "bc", 0},
+        EditCase{"DelDeletesAt", typed("abc") + std::vector{ext(scan::left), ext(scan::del)}, "ab",
+                 2},
+        EditCase{"DelAtEndDoesNothing", typed("abc") + std::vector{ext(scan::del)}, "abc", 3},
+        EditCase{"LeftAtStartStays", std::vector{ext(scan::left)}, "", 0},
+        EditCase{"RightAtEndTypesABlank", typed("ab") + std::vector{ext(scan::right)}, "ab ", 3},
+        EditCase{"RightMoves", typed("ab") + std::vector{ext(scan::home), ext(scan::right)}, "ab",
+                 1},
+        EditCase{"EndAndCtrlN", typed("ab") + std::vector{ctrl('K'), ctrl('N')}, "ab", 2},
+        EditCase{"CtrlLeftToPreviousWord", typed("one two") + std::vector{ext(scan::ctrlLeft)},
+                 "one two", 4},
+        EditCase{"CtrlBTwice", typed("one, two") + std::vector{ctrl('B'), ctrl('B')}, "one, two",
+                 0},
+        EditCase{"CtrlRightToNextWord",
+                 typed("one  two") + std::vector{ext(scan::home), ext(scan::ctrlRight)}, "one  two",
+                 5},
+        EditCase{"CtrlFAtLastWordGoesToEnd", typed("one") + std::vector{ext(scan::home), ctrl('F')},
+                 "one", 3},
+        EditCase{"CtrlEndDeletesToEnd",
+                 typed("abcd") + std::vector{ext(scan::left), ext(scan::left), ext(scan::ctrlEnd)},
+                 "ab", 2},
+        EditCase{"CtrlEDeletesToEnd", typed("abcd") + std::vector{ctrl('K'), ctrl('E')}, "", 0},
+        EditCase{"EscClears", typed("abc") + std::vector{escape}, "", 0},
+        EditCase{"CtrlUClears", typed("abc") + std::vector{ctrl('U')}, "", 0},
+        EditCase{"TabToMultipleOfEight", typed("abc") + std::vector{tab}, "abc     ", 8},
+        EditCase{"TabFromZero", std::vector{tab}, "        ", 8},
+        EditCase{"TabOverwrites", typed("abcdefghij") + std::vector{ext(scan::home), tab},
+                 "        ij", 8},
+        EditCase{"ControlCodesWithoutMeaningAreTyped",
+                 std::vector{ctrl('A'), ctrl('Z'), characterKey(28)}, "\x01\x1A\x1C", 3},
+        EditCase{"RefusedKeysChangeNothing",
+                 typed("ab") + std::vector{ext(scan::up), ext(scan::down), ext(scan::pageUp),
+                                           ext(scan::pageDown), ext(altLetterScan('X')), ctrl('L'),
+                                           ctrl('G')},
+                 "ab", 2},
+        EditCase{"SilentKeysChangeNothing",
+                 typed("ab") + std::vector{ext(scan::f1), ext(scan::f10), ext(scan::f11),
+                                           ext(scan::f12), characterKey(10)},
+                 "ab", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditingKeyEffects, TellFinishRefuseInterruptAndSilence) {
+    EditedLine line;
+    EXPECT_EQ(applyKey(line, enter), KeyEffect::finished);
+    EXPECT_EQ(applyKey(line, characterKey(3)), KeyEffect::interrupted);
+    EXPECT_EQ(applyKey(line, ctrlBreakKey), KeyEffect::interrupted);
+    EXPECT_EQ(applyKey(line, ext(scan::up)), KeyEffect::refused);
+    EXPECT_EQ(applyKey(line, ext(scan::f5)), KeyEffect::ignored);
+}
+
+TEST(EditingKeyEffects, The256thCharacterIsRefused) {
+    EditedLine line;
+    for (int i = 0; i < 255; ++i)
+        ASSERT_EQ(applyKey(line, characterKey('a')), KeyEffect::edited);
+    EXPECT_EQ(applyKey(line, characterKey('b')), KeyEffect::refused);
+    EXPECT_EQ(applyKey(line, ext(scan::right)), KeyEffect::refused);
+    EXPECT_EQ(line.text, std::string(255, 'a'));
+}
+
+class LineEntryTest : public testing::LayerTest {};
+
+TEST_F(LineEntryTest, CountPromptOnRow24ScrollsAfterEnter) {
+    start(typed("3\r"));
+    locate(24, 1);
+    Integer16 count = 0;
+    inputLine("ANZAHL DER MITSPIELER (1-4)", count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(trimmedRow(23), "ANZAHL DER MITSPIELER (1-4)? 3");
+    EXPECT_EQ(screen().cursorRow, 24);
+    EXPECT_EQ(screen().cursorColumn, 1);
+}
+
+TEST_F(LineEntryTest, WrongInputIsAnsweredAndAskedAgain) {
+    start(typed("drei\r40000\r2\r"));
+    locate(5, 1);
+    Integer16 count = 0;
+    inputLine("N", count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(trimmedRow(5), "N? drei");
+    EXPECT_EQ(trimmedRow(6), "");
+    EXPECT_EQ(trimmedRow(7), "Korrigieren Sie die Eingabe");
+    EXPECT_EQ(trimmedRow(8), "N? 40000");
+    EXPECT_EQ(trimmedRow(9), "");
+    EXPECT_EQ(trimmedRow(10),
+              "\x9A"
+              "berlauf");
+    EXPECT_EQ(trimmedRow(11), "Korrigieren Sie die Eingabe");
+    EXPECT_EQ(trimmedRow(12), "N? 2");
+}
+
+TEST_F(LineEntryTest, PromptEndingInColumn39PutsTheBlankOnTheNextRow) {
+    start(typed("Kiwi\r"));
+    locate(3, 1);
+    ByteString name;
+    inputLine(std::string(39, 'p'), name);
+    EXPECT_EQ(name, "Kiwi");
+    EXPECT_EQ(textRow(3).substr(39), "?");
+    EXPECT_EQ(trimmedRow(4), " Kiwi");
+}
+
+TEST_F(LineEntryTest, ALongLineRunsOnAndScrollsFromRow24) {
+    start(typed(std::string(50, 'n') + "\r"));
+    locate(24, 1);
+    ByteString name;
+    inputLine("", name);
+    EXPECT_EQ(name, std::string(50, 'n'));
+    EXPECT_EQ(textRow(22), "? " + std::string(38, 'n'));
+    EXPECT_EQ(trimmedRow(23), std::string(12, 'n'));
+    EXPECT_EQ(screen().cursorRow, 24);
+}
+
+TEST_F(LineEntryTest, ShorteningTheLineBlanksWhatItNoLongerCovers) {
+    start(typed("abcdef") + std::vector{escape} + typed("xy\r"));
+    locate(2, 1);
+    ByteString text;
+    inputLine("", text);
+    EXPECT_EQ(text, "xy");
+    EXPECT_EQ(trimmedRow(2), "? xy");
+}
+
+TEST_F(LineEntryTest, The256thKeyBeepsAndTheLineKeeps255) {
+    start(typed(std::string(256, 'a') + "\r"));
+    locate(1, 1);
+    ByteString text;
+    inputLine("", text);
+    EXPECT_EQ(text, std::string(255, 'a'));
+    EXPECT_EQ(platform().beeps(), 1);
+}
+
+TEST_F(LineEntryTest, TypedLineStaysOnScreenWhereverTheEditPositionIs) {
+    start(typed("Kiwi") + std::vector{ext(scan::home)} + typed("\r"));
+    locate(24, 1);
+    ByteString name;
+    inputLine("", name);
+    EXPECT_EQ(name, "Kiwi");
+    EXPECT_EQ(trimmedRow(23), "? Kiwi");
+}
+
+// Records the picture of the cursor cell at every line-entry frame.
+class CursorShapeTest : public testing::LayerTest {};
+
+TEST_F(CursorShapeTest, OverwriteInvertsHalfTheCellAndInsertAllOfIt) {
+    std::vector<std::vector<int>> cells;
+    HeadlessPlatform recording(typed("a") + std::vector{ext(scan::insert)} + typed("\r"), {},
+                               [&](const ScreenView& view, FrameKind) {
+                                   std::vector<int> cell;
+                                   for (int y = 0; y < 8; ++y)
+                                       cell.push_back(view.picture[pixelIndex(16, y)]);
+                                   cells.push_back(cell);
+                               });
+    attachPlatform(recording);
+    setGraphicsMode();
+    ByteString text;
+    inputLine("", text);
+    closeScreen();
+    ASSERT_GE(cells.size(), 1u);
+    EXPECT_EQ(cells[0], (std::vector<int>{0, 0, 0, 0, 15, 15, 15, 15}));  // at column 3, overwrite
+    // After the entry the cursor is gone again.
+    EXPECT_EQ(cells.back(), (std::vector<int>(8, 0)));
+}
+
+TEST_F(CursorShapeTest, TheEditCursorIsPartOfTheViewWhileEditing) {
+    std::vector<std::optional<EditCursor>> cursors;
+    struct Recorder : HeadlessPlatform {
+        using HeadlessPlatform::HeadlessPlatform;
+        std::vector<std::optional<EditCursor>>* seen = nullptr;
+        void show(const ScreenView& view, ShowMoment moment) override {
+            if (moment != ShowMoment::end)
+                seen->push_back(view.editCursor);
+            HeadlessPlatform::show(view, moment);
+        }
+    } recorder(typed("ab") + std::vector{ext(scan::insert)} + typed("\r"), {});
+    recorder.seen = &cursors;
+    attachPlatform(recorder);
+    setGraphicsMode();
+    locate(24, 39);
+    ByteString text;
+    inputLine("", text);
+    closeScreen();
+    ASSERT_EQ(cursors.size(), 4u);
+    EXPECT_EQ(cursors[0]->row, 24);  // "? " fills columns 39 and 40: pending wrap
+    EXPECT_EQ(cursors[0]->column, 40);
+    EXPECT_EQ(cursors[1]->row, 24);  // "a" scrolled the row up and stands in column 1
+    EXPECT_EQ(cursors[1]->column, 2);
+    EXPECT_FALSE(cursors[2]->insert);
+    EXPECT_TRUE(cursors[3]->insert);
+    EXPECT_EQ(cursors[3]->column, 3);
+}
+
+TEST_F(LineEntryTest, CtrlCStopsTheProgramBehindTheTypedText) {
+    start(typed("Kiwi") + std::vector{ext(scan::home), characterKey(3), characterKey('q')});
+    locate(10, 1);
+    ByteString name;
+    EXPECT_EQ(statusOf([&] { inputLine("", name); }), 0);
+    EXPECT_EQ(trimmedRow(10), "? Kiwi*Unterbrochen*");
+    EXPECT_EQ(trimmedRow(11),
+              "Beliebige Taste zum Fortsetzen dr\x81"
+              "cken");
+    EXPECT_FALSE(screen().active);
+}
+
+TEST_F(LineEntryTest, CtrlBreakStopsTooAndTheStopWaitsForTheNextKey) {
+    start(typed("ab") + std::vector{ctrlBreakKey});
+    locate(10, 1);
+    ByteString name;
+    EXPECT_EQ(statusOf([&] { inputLine("", name); }), HeadlessPlatform::keysUsedUpStatus);
+}
+
+TEST_F(LineEntryTest, WaitForKeyTakesOnlyTheLowerCaseJ) {
+    start(typed("Jxj") + typed("z"));
+    waitForKey("j");
+    EXPECT_EQ(platform().keysTaken(), 3u);
+    EXPECT_EQ(readKey(), "z");
+    EXPECT_EQ(readKey(), "");
+}
+
+TEST_F(LineEntryTest, CtrlCDuringAKeyWaitIsIgnored) {
+    start(std::vector{characterKey(3), ctrlBreakKey, ext(scan::f1)} + typed("j"));
+    waitForKey("j");
+    EXPECT_TRUE(screen().active);
+}
+
+TEST_F(LineEntryTest, ReadKeyGivesExtendedKeysAsZeroAndScanCode) {
+    start(std::vector{ext(scan::left)});
+    EXPECT_EQ(readKey(), std::string("\0K", 2));
+}
+
+}  // namespace
+}  // namespace ww

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/replay/clock_list.h"
+#include "tools/replay/script.h"
+
+namespace ww {
+namespace {
+
+std::vector<Key> keysOf(const std::string& script) {
+    std::vector<Key> keys;
+    ScriptError error;
+    EXPECT_TRUE(parseScript(script, keys, error)) << script << ": " << error.message;
+    return keys;
+}
+
+TEST(Script, CharactersAreKeysInCodePage437AndLineBreaksAreEnter) {
+    EXPECT_EQ(
+        keysOf("aä\nß\r\nx\r"),
+        (std::vector<Key>{characterKey('a'), characterKey(132), characterKey(13), characterKey(225),
+                          characterKey(13), characterKey('x'), characterKey(13)}));
+}
+
+TEST(Script, NamedKeysAndRawCodes) {
+    struct Case {
+        const char* script;
+        Key key;
+    };
+    const Case cases[] = {
+        {"{Enter}", characterKey(13)},      {"{Esc}", characterKey(27)},
+        {"{Backspace}", characterKey(8)},   {"{Tab}", characterKey(9)},
+        {"{Del}", extendedKey(83)},         {"{Ins}", extendedKey(82)},
+        {"{Home}", extendedKey(71)},        {"{End}", extendedKey(79)},
+        {"{Left}", extendedKey(75)},        {"{Right}", extendedKey(77)},
+        {"{Up}", extendedKey(72)},          {"{Down}", extendedKey(80)},
+        {"{PgUp}", extendedKey(73)},        {"{PgDn}", extendedKey(81)},
+        {"{F1}", extendedKey(59)},          {"{F10}", extendedKey(68)},
+        {"{F11}", extendedKey(133)},        {"{F12}", extendedKey(134)},
+        {"{Ctrl+A}", characterKey(1)},      {"{Ctrl+Z}", characterKey(26)},
+        {"{Ctrl+C}", characterKey(3)},      {"{Ctrl+Left}", extendedKey(115)},
+        {"{Ctrl+Right}", extendedKey(116)}, {"{Ctrl+End}", extendedKey(117)},
+        {"{Ctrl+Enter}", characterKey(10)}, {"{Ctrl+Break}", ctrlBreakKey},
+        {"{Alt+A}", extendedKey(30)},       {"{Alt+Q}", extendedKey(16)},
+        {"{Alt+Z}", extendedKey(44)},       {"{Alt+M}", extendedKey(50)},
+        {"{#1}", characterKey(1)},          {"{#255}", characterKey(255)},
+        {"{#065}", characterKey('A')},      {"{{", characterKey('{')},
+        {"}", characterKey('}')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keysOf(c.script), std::vector<Key>{c.key}) << c.script;
+}
+
+TEST(Script, ErrorsNameLineAndColumn) {
+    struct Case {
+        const char* script;
+        int line, column;
+    };
+    const Case cases[] = {
+        {"ab{Foo}", 1, 3}, {"a\nb{enter}", 2, 2}, {"{#0}", 1, 1},     {"{#256}", 1, 1},
+        {"x{#12a}", 1, 2}, {"ok\n\nä€", 3, 2},    {"{Enter", 1, 1},   {"{}", 1, 1},
+        {"a\xff", 1, 2},   {"ab\xc3", 1, 3},      {"{Ctrl+1}", 1, 1}, {"\xe2\x82", 1, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<Key> keys;
+        ScriptError error;
+        ASSERT_FALSE(parseScript(c.script, keys, error)) << c.script;
+        EXPECT_EQ(error.line, c.line) << c.script;
+        EXPECT_EQ(error.column, c.column) << c.script;
+        EXPECT_FALSE(error.message.empty());
+    }
+}
+
+TEST(ClockList, ReadsSecondsToHundredths) {
+    std::vector<int> readings;
+    std::string error;
+    ASSERT_TRUE(parseClockList("43200.5,43260,50000.25,0,86399.99,1.50,.5,7.", readings, error));
+    EXPECT_EQ(readings, (std::vector<int>{4320050, 4326000, 5000025, 0, 8639999, 150, 50, 700}));
+}
+
+TEST(ClockList, RejectsWhatIsNotAReading) {
+    for (const char* list :
+         {"", "86400", "-1", "1.005", "1,", ",1", "abc", ".", "1e3", "123456", "1 ,2"}) {
+        std::vector<int> readings;
+        std::string error;
+        EXPECT_FALSE(parseClockList(list, readings, error)) << list;
+        EXPECT_NE(error.find("--clock"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace ww

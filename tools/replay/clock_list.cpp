@@ -9,22 +9,28 @@ bool parseReading(std::string_view text, int& centiseconds) {
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
-    if (whole.empty() || whole.size() > 5) return false;
-    while (fraction.size() > 2 && fraction.back() == '0') fraction.remove_suffix(1);
-    if (fraction.size() > 2 || (point != std::string_view::npos && text.size() == point + 1)) return false;
+    if (whole.size() > 5 || (whole.empty() && fraction.empty()))
+        return false;
+    while (fraction.size() > 2 && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    if (fraction.size() > 2)
+        return false;
     long value = 0;
     for (char digit : whole) {
-        if (digit < '0' || digit > '9') return false;
+        if (digit < '0' || digit > '9')
+            return false;
         value = value * 10 + (digit - '0');
     }
     long hundredths = 0;
     for (std::size_t i = 0; i < 2; ++i) {
         const char digit = i < fraction.size() ? fraction[i] : '0';
-        if (digit < '0' || digit > '9') return false;
+        if (digit < '0' || digit > '9')
+            return false;
         hundredths = hundredths * 10 + (digit - '0');
     }
     value = value * 100 + hundredths;
-    if (value >= centisecondsPerDay) return false;
+    if (value >= centisecondsPerDay)
+        return false;
     centiseconds = static_cast<int>(value);
     return true;
 }
@@ -45,7 +51,8 @@ bool parseClockList(std::string_view list, std::vector<int>& centiseconds, std::
             return false;
         }
         centiseconds.push_back(reading);
-        if (comma == std::string_view::npos) return true;
+        if (comma == std::string_view::npos)
+            return true;
         start = comma + 1;
     }
 }

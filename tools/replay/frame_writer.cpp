@@ -13,9 +13,12 @@ namespace {
 
 const char* kindName(FrameKind kind) {
     switch (kind) {
-        case FrameKind::line: return "line";
-        case FrameKind::key: return "key";
-        case FrameKind::end: return "end";
+        case FrameKind::line:
+            return "line";
+        case FrameKind::key:
+            return "key";
+        case FrameKind::end:
+            return "end";
     }
     return "end";
 }
@@ -41,13 +44,15 @@ void FrameWriter::write(const ScreenView& view, FrameKind kind) {
     char number[16];
     std::snprintf(number, sizeof number, "%04d", nextNumber_);
     const std::string name = kind == FrameKind::end ? "end" : number;
-    if (kind != FrameKind::end) ++nextNumber_;
+    if (kind != FrameKind::end)
+        ++nextNumber_;
     const std::string base = directory_ + "/" + name;
 
     std::ofstream textFile(base + ".txt", std::ios::binary);
     textFile << textFrame(view.text);
     textFile.close();
-    if (!textFile) throw std::runtime_error("cannot write " + base + ".txt");
+    if (!textFile)
+        throw std::runtime_error("cannot write " + base + ".txt");
     std::string error;
     if (!writeIndexedPng(base + ".png", pictureWidth, pictureHeight, view.picture.data(), error)) {
         throw std::runtime_error(error);

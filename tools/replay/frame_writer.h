@@ -12,13 +12,13 @@ namespace ww {
 std::string textFrame(const TextMap& text);
 
 class FrameWriter {
-public:
+  public:
     /// Writes into directory (which must exist) and lists every frame on the listing stream.
     FrameWriter(std::string directory, std::ostream& listing);
     /// Writes one frame; throws std::runtime_error when a file cannot be written.
     void write(const ScreenView& view, FrameKind kind);
 
-private:
+  private:
     std::string directory_;
     std::ostream& listing_;
     int nextNumber_ = 1;

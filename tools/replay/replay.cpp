@@ -40,8 +40,10 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options, st
                 target = argument.substr(flag.size() + 1);
                 return true;
             }
-            if (argument != flag) return false;
-            if (i + 1 >= arguments.size()) throw std::invalid_argument(flag + " needs a value");
+            if (argument != flag)
+                return false;
+            if (i + 1 >= arguments.size())
+                throw std::invalid_argument(flag + " needs a value");
             target = arguments[++i];
             return true;
         };
@@ -132,7 +134,8 @@ int runReplay(const std::vector<std::string>& arguments, std::istream& input, st
         frames.emplace(*options.framesDirectory, output);
     }
     HeadlessPlatform::FrameSink sink;
-    if (frames) sink = [&frames](const ScreenView& view, FrameKind kind) { frames->write(view, kind); };
+    if (frames)
+        sink = [&frames](const ScreenView& view, FrameKind kind) { frames->write(view, kind); };
     HeadlessPlatform platform(std::move(keys), std::move(clock), sink);
     try {
         const int status = runProgram(platform);

@@ -9,22 +9,33 @@
 namespace ww {
 namespace {
 
-constexpr std::uint8_t ctrlCode(char letter) { return static_cast<std::uint8_t>(letter - 'A' + 1); }
+constexpr std::uint8_t ctrlCode(char letter) {
+    return static_cast<std::uint8_t>(letter - 'A' + 1);
+}
 
 std::map<std::string, Key, std::less<>> buildNamedKeys() {
     std::map<std::string, Key, std::less<>> keys{
-        {"Enter", characterKey(13)},          {"Esc", characterKey(27)},
-        {"Backspace", characterKey(8)},       {"Tab", characterKey(9)},
-        {"Del", extendedKey(scan::del)},      {"Ins", extendedKey(scan::insert)},
-        {"Home", extendedKey(scan::home)},    {"End", extendedKey(scan::end)},
-        {"Left", extendedKey(scan::left)},    {"Right", extendedKey(scan::right)},
-        {"Up", extendedKey(scan::up)},        {"Down", extendedKey(scan::down)},
-        {"PgUp", extendedKey(scan::pageUp)},  {"PgDn", extendedKey(scan::pageDown)},
-        {"F11", extendedKey(scan::f11)},      {"F12", extendedKey(scan::f12)},
+        {"Enter", characterKey(13)},
+        {"Esc", characterKey(27)},
+        {"Backspace", characterKey(8)},
+        {"Tab", characterKey(9)},
+        {"Del", extendedKey(scan::del)},
+        {"Ins", extendedKey(scan::insert)},
+        {"Home", extendedKey(scan::home)},
+        {"End", extendedKey(scan::end)},
+        {"Left", extendedKey(scan::left)},
+        {"Right", extendedKey(scan::right)},
+        {"Up", extendedKey(scan::up)},
+        {"Down", extendedKey(scan::down)},
+        {"PgUp", extendedKey(scan::pageUp)},
+        {"PgDn", extendedKey(scan::pageDown)},
+        {"F11", extendedKey(scan::f11)},
+        {"F12", extendedKey(scan::f12)},
         {"Ctrl+Left", extendedKey(scan::ctrlLeft)},
         {"Ctrl+Right", extendedKey(scan::ctrlRight)},
         {"Ctrl+End", extendedKey(scan::ctrlEnd)},
-        {"Ctrl+Enter", characterKey(10)},     {"Ctrl+Break", ctrlBreakKey},
+        {"Ctrl+Enter", characterKey(10)},
+        {"Ctrl+Break", ctrlBreakKey},
     };
     for (int n = 1; n <= 10; ++n) {
         keys["F" + std::to_string(n)] = extendedKey(static_cast<std::uint8_t>(scan::f1 + n - 1));
@@ -37,19 +48,22 @@ std::map<std::string, Key, std::less<>> buildNamedKeys() {
 }
 
 std::optional<Key> rawCodeKey(std::string_view name) {
-    if (name.size() < 2 || name.size() > 4 || name[0] != '#') return std::nullopt;
+    if (name.size() < 2 || name.size() > 4 || name[0] != '#')
+        return std::nullopt;
     int code = 0;
     for (char digit : name.substr(1)) {
-        if (digit < '0' || digit > '9') return std::nullopt;
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
         code = code * 10 + (digit - '0');
     }
-    if (code < 1 || code > 255) return std::nullopt;
+    if (code < 1 || code > 255)
+        return std::nullopt;
     return characterKey(static_cast<std::uint8_t>(code));
 }
 
 // Walks the script character by character, keeping the line and column of each.
 class ScriptReader {
-public:
+  public:
     explicit ScriptReader(std::string_view text) : text_(text) {}
 
     bool atEnd() const { return at_ >= text_.size(); }
@@ -62,7 +76,8 @@ public:
         const int startLine = line_, startColumn = column_;
         while (at_ < text_.size()) {
             const auto status = decoder.feed(static_cast<std::uint8_t>(text_[at_++]));
-            if (status == Utf8Decoder::Status::incomplete) continue;
+            if (status == Utf8Decoder::Status::incomplete)
+                continue;
             if (status == Utf8Decoder::Status::invalid) {
                 error = {startLine, startColumn, "not valid UTF-8"};
                 return false;
@@ -77,7 +92,7 @@ public:
 
     bool peekIs(char c) const { return at_ < text_.size() && text_[at_] == c; }
 
-private:
+  private:
     void advancePlace(char32_t character) {
         if (character == U'\n') {
             ++line_;
@@ -103,8 +118,10 @@ bool readNamedKey(ScriptReader& reader, std::vector<Key>& keys, ScriptError& err
             error = {line, column, "'{' without its closing '}'"};
             return false;
         }
-        if (!reader.next(character, error)) return false;
-        if (character == U'}') break;
+        if (!reader.next(character, error))
+            return false;
+        if (character == U'}')
+            break;
         if (character == U'\n' || name.size() > 20) {
             error = {line, column, "'{' without its closing '}'"};
             return false;
@@ -131,7 +148,8 @@ bool parseScript(std::string_view script, std::vector<Key>& keys, ScriptError& e
     char32_t character = 0;
     while (!reader.atEnd()) {
         const int line = reader.line(), column = reader.column();
-        if (!reader.next(character, error)) return false;
+        if (!reader.next(character, error))
+            return false;
         if (character == U'{') {
             if (reader.peekIs('{')) {
                 reader.next(character, error);
@@ -142,7 +160,8 @@ bool parseScript(std::string_view script, std::vector<Key>& keys, ScriptError& e
             continue;
         }
         if (character == U'\r') {
-            if (reader.peekIs('\n')) reader.next(character, error);
+            if (reader.peekIs('\n'))
+                reader.next(character, error);
             keys.push_back(characterKey(13));
             continue;
         }
@@ -154,7 +173,8 @@ bool parseScript(std::string_view script, std::vector<Key>& keys, ScriptError& e
         if (!code) {
             char shown[16];
             std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(character));
-            error = {line, column, std::string("the character ") + shown + " is not in code page 437"};
+            error = {line, column,
+                     std::string("the character ") + shown + " is not in code page 437"};
             return false;
         }
         keys.push_back(characterKey(*code));
