@@ -1,0 +1,186 @@
+// One guessing round: the prize, the guesses on row 17, the scoring, the repeat and the reveal.
+
+#include <gtest/gtest.h>
+
+#include "tests/game/draw_model.h"
+#include "tests/game/game_driver.h"
+
+namespace ww::testing {
+namespace {
+
+constexpr int playstation = 2;  // priced 299
+const char* const names[podiumCount] = {"Anna", "Bert", "Cleo", "Dora"};
+
+Seats humansTyping(std::vector<std::string> first, std::vector<std::string> second = {}) {
+    Seats seats;
+    for (std::size_t podium = 0; podium < podiumCount; ++podium) {
+        std::vector<std::string> guesses{first[podium]};
+        if (!second.empty())
+            guesses.push_back(second[podium]);
+        seats[podium] = Seat::person(guesses);
+    }
+    return seats;
+}
+
+// A clock reading at which the round draws this prize.
+int clockDrawing(int prize, const Seats& seats, int from = 4320000) {
+    setRandomSeed(startSeed);
+    const RoundPlay round = findRound(
+        seats, [prize](const RoundPlay& r) { return r.prize == prize; }, from);
+    setRandomSeed(startSeed);
+    return round.clock;
+}
+
+void seatHumans(GameState& state, int count) {
+    fillPrizeCatalogue(state);
+    state.playerCount = static_cast<Integer16>(count);
+    state.playerName.create(count);
+    for (int podium = 1; podium <= count; ++podium) {
+        state.playerName[podium] = names[podium - 1];
+        state.podiumHuman[podium] = 1;
+    }
+}
+
+std::string keysFor(const std::vector<std::string>& guesses) {
+    std::string keys;
+    for (const std::string& guess : guesses)
+        keys += guess + "\n";
+    return keys;
+}
+
+const Single overbid = static_cast<Single>(1e29);
+
+struct Scoring {
+    std::vector<std::string> typed;
+    Single difference[podiumCount];
+    Single beaten[podiumCount];
+    Single overbids;
+};
+
+class ScoringTable : public ::testing::TestWithParam<Scoring> {};
+
+TEST_P(ScoringTable, DifferencesPenaltiesAndRanking) {
+    const Scoring& scoring = GetParam();
+    const int clock = clockDrawing(playstation, humansTyping(scoring.typed));
+    PhaseRun run(typed(keysFor(scoring.typed)), {clock});
+    seatHumans(run.state, 4);
+    playGuessingRound(run.state);
+
+    EXPECT_EQ(run.state.currentPrize, playstation);
+    for (int podium = 1; podium <= podiumCount; ++podium) {
+        EXPECT_EQ(run.state.priceDifference[podium], scoring.difference[podium - 1]) << podium;
+        EXPECT_EQ(run.state.beatenCount[podium], scoring.beaten[podium - 1]) << podium;
+    }
+    EXPECT_EQ(run.state.overbidCount, scoring.overbids);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playstation, ScoringTable,
+    ::testing::Values(
+        // Exact guess wins; every ordinary overbid ends on the same single.
+        Scoring{{"299", "300", "5299", "0"}, {0, overbid, overbid, 299}, {3, 0, 0, 2}, 2},
+        // A fraction above the price is an overbid; a shared closest guess beats nobody alone.
+        Scoring{{"299.5", "298", "298", "0"}, {overbid, 1, 1, 299}, {0, 2, 2, 1}, 1},
+        // A negative guess is never over; a guess beyond 1e29 stays negative after the penalty.
+        Scoring{{"-10", "5", "1e30", "100"},
+                {309, 294, static_cast<Single>(static_cast<double>(299.0f - 1e30f) + 1e29), 199},
+                {0, 1, 3, 2},
+                1}));
+
+TEST(GuessingRound, PromptsGuessesAndReveal) {
+    const std::vector<std::string> guesses{"12", "345", "1e3", "-7"};
+    const int clock = clockDrawing(playstation, humansTyping(guesses));
+    PhaseRun run(typed(keysFor(guesses)), {clock});
+    seatHumans(run.state, 4);
+    playGuessingRound(run.state);
+
+    const std::vector<Frame>& frames = run.platform.frames;
+    ASSERT_EQ(frames.size(), 4u);
+    // "Playstation" does not fit behind the prompt text on row 3, so it starts row 4.
+    EXPECT_EQ(frames[0].trimmedRow(3), "Anna,sch\x84tzen sie den Preis von:");
+    EXPECT_EQ(frames[0].trimmedRow(4), "Playstation?");
+    EXPECT_EQ(frames[3].trimmedRow(3), "Dora,sch\x84tzen sie den Preis von:");
+    // Each guess stands under its podium as soon as it is made.
+    EXPECT_EQ(frames[1].at(17, 3, 4), " 12 ");
+    EXPECT_EQ(frames[3].at(17, 13, 5), " 345 ");
+    EXPECT_EQ(frames[3].at(17, 23, 6), " 1000 ");
+
+    const Frame after = currentFrame();
+    EXPECT_EQ(after.trimmedRow(3), "Der Wahrenwert betr\x84gt:  299");
+    EXPECT_EQ(after.trimmedRow(4), "");
+    EXPECT_EQ(after.trimmedRow(5), "");
+    EXPECT_EQ(after.at(17, 33, 3), "-7 ");
+}
+
+TEST(GuessingRound, AllTooHighRepeatsTheSamePrizeWithoutANewDraw) {
+    const std::vector<std::string> first{"300", "301", "9999", "1000"};
+    const std::vector<std::string> second{"1", "2", "3", "4"};
+    const Seats seats = humansTyping(first, second);
+    const int clock = clockDrawing(playstation, seats);
+    // A second reading that would draw another prize, were the clock read again.
+    setRandomSeed(startSeed);
+    const int other =
+        findRound(seats, [](const RoundPlay& r) { return r.prize != playstation; }).clock;
+    setRandomSeed(startSeed);
+    PhaseRun run(typed(keysFor(first) + keysFor(second)), {clock, other});
+    seatHumans(run.state, 4);
+    playGuessingRound(run.state);
+
+    const std::vector<Frame>& frames = run.platform.frames;
+    ASSERT_EQ(frames.size(), 8u);
+    EXPECT_EQ(frames[3].trimmedRow(5), "");
+    EXPECT_EQ(frames[4].trimmedRow(5), "Alle Tips waren zu hoch.");
+    EXPECT_EQ(frames[4].at(4, 1, 12), "Playstation?");
+    EXPECT_EQ(frames[4].at(17, 23, 6), " 9999 ");
+    EXPECT_EQ(frames[4].at(17, 33, 6), " 1000 ");
+    EXPECT_EQ(run.state.currentPrize, playstation);
+    EXPECT_EQ(run.state.overbidCount, 0);
+    for (int podium = 1; podium <= podiumCount; ++podium) {
+        EXPECT_EQ(run.state.guess[podium], static_cast<Single>(podium));
+        EXPECT_EQ(run.state.beatenCount[podium], static_cast<Single>(podium - 1));
+    }
+}
+
+TEST(GuessingRound, ComputerPodiumsDrawInPodiumOrderWithoutWaiting) {
+    // The only human has qualified, so the computer plays all four podiums.
+    setRandomSeed(startSeed);
+    const RoundPlay round = findRound(Seats{}, [](const RoundPlay&) { return true; });
+    setRandomSeed(startSeed);
+    PhaseRun run({}, {round.clock});
+    seatHumans(run.state, 1);
+    run.state.podiumHuman[1] = 0;
+    playGuessingRound(run.state);
+
+    EXPECT_TRUE(run.platform.frames.empty());
+    EXPECT_EQ(run.state.currentPrize, round.prize);
+    const Frame after = currentFrame();
+    for (int podium = 1; podium <= podiumCount; ++podium) {
+        const Single guess = round.last()[podium - 1];
+        EXPECT_EQ(run.state.guess[podium], guess);
+        const std::string printed = numberText(static_cast<long>(guess));
+        EXPECT_EQ(after.at(17, 3 + 10 * (podium - 1), printed.size()), printed);
+    }
+}
+
+TEST(GuessingRound, RevealBlanksWhatALongPromptLeftOnRowsFourToSix) {
+    constexpr int swimmingCourse = 6;  // the 56-character name
+    const Seats seats{Seat::person({"0"}), Seat::computer(), Seat::computer(), Seat::computer()};
+    const int clock = clockDrawing(swimmingCourse, seats);
+    PhaseRun run(typed("0\n"), {clock});
+    seatHumans(run.state, 1);
+    run.state.playerName[1] = "Maximilian";
+    playGuessingRound(run.state);
+
+    const Frame& prompt = run.platform.frames.at(0);
+    EXPECT_EQ(prompt.trimmedRow(3), "Maximilian,sch\x84tzen sie den Preis von:");
+    EXPECT_EQ(prompt.row(4), "Urlaubs-Schwimmkurs in Grasellenbach    ");
+    EXPECT_EQ(prompt.trimmedRow(5), "(ohne Zuschauer)?");
+    const Frame after = currentFrame();
+    EXPECT_EQ(after.trimmedRow(3), "Der Wahrenwert betr\x84gt:  750");
+    EXPECT_EQ(after.trimmedRow(4), "");
+    EXPECT_EQ(after.trimmedRow(5), "");
+    EXPECT_EQ(after.at(6, 1, 16), std::string(16, ' '));
+}
+
+}  // namespace
+}  // namespace ww::testing
