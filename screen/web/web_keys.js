@@ -1,0 +1,88 @@
+// How a keydown becomes one of the game's keys, on every keyboard layout: characters come from
+// `key` (what the layout typed, umlauts included), the editing and extended keys from `key` and
+// `code`, Ctrl with a letter gives its control code. The program maps characters to code page 437.
+var warenwetteKeys = (function () {
+  'use strict';
+
+  // Kinds as web_platform.cpp decodes them: kind * kindUnit + value.
+  var kindUnit = 0x200000;
+  var kinds = { character: 1, control: 2, extended: 3, altLetter: 4 };
+
+  // The PC's scan codes of the extended keys (the ones screen/platform.h names).
+  var scanCodes = {
+    Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79, ArrowDown: 80,
+    PageDown: 81, Insert: 82, Delete: 83, F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64,
+    F7: 65, F8: 66, F9: 67, F10: 68, F11: 133, F12: 134,
+  };
+  var ctrlScanCodes = { ArrowLeft: 115, ArrowRight: 116, End: 117 };
+  var ctrlBreakScan = 0;
+  var controlCodes = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
+  var ctrlEnterCode = 10;
+
+  // What the page does with a key: hand it to the game, toggle fullscreen, swallow it so the
+  // browser does not act on it, or leave it to the browser.
+  function gameKey(kind, value) { return { action: 'key', kind: kind, value: value }; }
+  var fullscreen = { action: 'fullscreen' };
+  var swallow = { action: 'swallow' };
+
+  function singleCharacter(key) {
+    var characters = Array.from(key);
+    return characters.length === 1 ? characters[0].codePointAt(0) : null;
+  }
+
+  // The letter A..Z of the key: the layout's letter if it types a Latin one, else the letter
+  // printed at that place on a US keyboard (Cyrillic, Greek ... layouts).
+  function latinLetter(event) {
+    if (/^[a-zA-Z]$/.test(event.key)) return event.key.toUpperCase();
+    var match = /^Key([A-Z])$/.exec(event.code || '');
+    return match ? match[1] : null;
+  }
+
+  // The PC's Alt+letter codes follow the key's place on the keyboard, not its label.
+  function placeLetter(event) {
+    var match = /^Key([A-Z])$/.exec(event.code || '');
+    return match ? match[1] : latinLetter(event);
+  }
+
+  // One of the actions above, or null when the key is the browser's (Cmd shortcuts, modifiers
+  // alone, dead keys while they compose, keys the game has no use for).
+  function fromEvent(event) {
+    var key = event.key;
+    if (event.isComposing || event.keyCode === 229 || event.metaKey || !key) return null;
+    if (event.altKey && key === 'Enter') return fullscreen;
+    if (key === 'Cancel' || (event.ctrlKey && (event.code === 'Pause' || key === 'Pause'))) {
+      return gameKey(kinds.extended, ctrlBreakScan);
+    }
+    var character = singleCharacter(key);
+    if (event.ctrlKey && event.altKey) {
+      // AltGr on Windows arrives as Ctrl+Alt with the character it types.
+      return character !== null ? gameKey(kinds.character, character) : swallow;
+    }
+    if (event.ctrlKey) {
+      if (ctrlScanCodes.hasOwnProperty(key)) return gameKey(kinds.extended, ctrlScanCodes[key]);
+      if (key === 'Enter') return gameKey(kinds.control, ctrlEnterCode);
+      var letter = latinLetter(event);
+      if (letter !== null) return gameKey(kinds.control, letter.charCodeAt(0) - 64);
+      if (character !== null) return null;  // Ctrl+plus, Ctrl+0 ...: the browser's zoom
+    } else if (event.altKey) {
+      var placed = placeLetter(event);
+      if (placed !== null) return gameKey(kinds.altLetter, placed.charCodeAt(0));
+      // Alt+Left and the like would leave the page.
+      return swallow;
+    }
+    if (controlCodes.hasOwnProperty(key)) return gameKey(kinds.control, controlCodes[key]);
+    if (scanCodes.hasOwnProperty(key)) return gameKey(kinds.extended, scanCodes[key]);
+    if (character !== null) return gameKey(kinds.character, character);
+    return null;
+  }
+
+  // The number web_platform.cpp reads for a game key.
+  function encode(action) { return action.kind * kindUnit + action.value; }
+
+  return {
+    fromEvent: fromEvent, encode: encode, kinds: kinds, scanCodes: scanCodes,
+    ctrlScanCodes: ctrlScanCodes,
+  };
+})();
+
+if (typeof module !== 'undefined' && module.exports) module.exports = warenwetteKeys;

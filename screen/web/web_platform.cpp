@@ -1,0 +1,122 @@
+// The game's blocking waits suspend the whole program (asyncify) on a promise that a keydown or
+// a timer resolves, so nothing above the platform knows it runs inside a browser's event loop.
+// The page's side (canvas, key queue, audio, the end line) is page.js.
+
+#include "screen/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+
+#include "screen/cp437.h"
+
+namespace {
+
+// Calls into page.js. A key comes as one number: its kind times keyKindUnit plus its value.
+// clang-format off
+EM_JS(void, pageOpen, (), { warenwettePage.open(); });
+EM_JS(void, pageClose, (), { warenwettePage.close(); });
+EM_JS(void, pageShow, (const std::uint8_t* rgba, int size),
+      { warenwettePage.show(HEAPU8.subarray(rgba, rgba + size)); });
+EM_JS(int, pageTakeKey, (), { return warenwettePage.takeKey(); });
+EM_JS(void, pageDiscardKeys, (), { warenwettePage.discardKeys(); });
+EM_ASYNC_JS(void, pageKeyArrival, (), { await warenwettePage.keyArrival(); });
+EM_ASYNC_JS(void, pageSleep, (int milliseconds),
+            { await new Promise((resume) => setTimeout(resume, milliseconds)); });
+EM_JS(int, pageCentiseconds, (), { return warenwettePage.centisecondsSinceMidnight(); });
+EM_JS(void, pageBeep, (), { warenwettePage.beep(); });
+// clang-format on
+
+// The kinds of keys web_keys.js hands over.
+constexpr int keyKindUnit = 0x200000;
+enum KeyKind {
+    unicodeCharacter = 1,  // value: a Unicode code point the layout typed
+    controlCode = 2,       // value: a code page 437 control code (Enter, Ctrl+letters ...)
+    extendedScan = 3,      // value: a PC scan code (0: Ctrl+Break)
+    altLetter = 4,         // value: the letter 'A'..'Z' held with Alt
+};
+
+class WebPlatform : public ww::Platform {
+  public:
+    void open() override { pageOpen(); }
+
+    void close() override {
+        if (closed_)
+            return;
+        closed_ = true;
+        pageClose();
+    }
+
+    void show(const ww::ScreenView& view, ww::ShowMoment) override {
+        for (std::size_t i = 0; i < view.picture.size(); ++i) {
+            const ww::Rgb rgb = ww::colourRgb(view.picture[i]);
+            rgba_[4 * i] = rgb.red;
+            rgba_[4 * i + 1] = rgb.green;
+            rgba_[4 * i + 2] = rgb.blue;
+            rgba_[4 * i + 3] = 255;
+        }
+        pageShow(rgba_.data(), static_cast<int>(rgba_.size()));
+    }
+
+    std::optional<ww::Key> pollKey() override {
+        for (int item = pageTakeKey(); item >= 0; item = pageTakeKey()) {
+            if (std::optional<ww::Key> key = decode(item))
+                return key;
+            beep();  // a character code page 437 does not have
+        }
+        return std::nullopt;
+    }
+
+    ww::Key waitKey() override {
+        for (;;) {
+            if (std::optional<ww::Key> key = pollKey())
+                return *key;
+            pageKeyArrival();
+        }
+    }
+
+    void discardTypedKeys() override { pageDiscardKeys(); }
+
+    int centisecondsSinceMidnight() override { return pageCentiseconds(); }
+
+    void beep() override { pageBeep(); }
+
+    void hold(std::chrono::milliseconds duration) override {
+        if (duration.count() > 0)
+            pageSleep(static_cast<int>(duration.count()));
+    }
+
+  private:
+    static std::optional<ww::Key> decode(int item) {
+        const int value = item % keyKindUnit;
+        switch (item / keyKindUnit) {
+            case unicodeCharacter:
+                if (auto code = ww::unicodeToCp437(static_cast<char32_t>(value))) {
+                    return ww::characterKey(*code);
+                }
+                return std::nullopt;
+            case controlCode:
+                return ww::characterKey(static_cast<std::uint8_t>(value));
+            case extendedScan:
+                return ww::extendedKey(static_cast<std::uint8_t>(value));
+            case altLetter:
+                return ww::extendedKey(ww::altLetterScan(static_cast<char>(value)));
+            default:
+                return std::nullopt;
+        }
+    }
+
+    std::array<std::uint8_t, ww::pictureWidth * ww::pictureHeight * 4> rgba_{};
+    bool closed_ = false;
+};
+
+}  // namespace
+
+namespace ww {
+
+std::unique_ptr<Platform> createWebPlatform() {
+    return std::make_unique<WebPlatform>();
+}
+
+}  // namespace ww
