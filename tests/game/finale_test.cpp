@@ -81,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(EveryOrder, FinaleOutcome,
                                            Outcome{{20, 70, 70}, 0, 0, 0, 0, 0},     //
                                            Outcome{{50, 50, 50}, 0, 0, 0, 0, 0},     //
                                            Outcome{{99, 0, 1}, 1, 20, 3, 16, 20},    //
-                                           Outcome{{10, 90, 30}, 2, 8, 3, 8, 12}));
+                                           Outcome{{10, 90, 30}, 2, 8, 3, 8, 12}),
+                         [](const ::testing::TestParamInfo<Outcome>& info) {
+                             const Integer16* score = info.param.score;
+                             return "scores" + std::to_string(score[0]) + "_" +
+                                    std::to_string(score[1]) + "_" + std::to_string(score[2]);
+                         });
 
 TEST(Finale, TopScorerInSlotOneScrollsTheWheelUp) {
     PhaseRun run(typed("j"));

@@ -51,6 +51,7 @@ std::string keysFor(const std::vector<std::string>& guesses) {
 const Single overbid = static_cast<Single>(1e29);
 
 struct Scoring {
+    const char* what;
     std::vector<std::string> typed;
     Single difference[podiumCount];
     Single beaten[podiumCount];
@@ -78,14 +79,24 @@ INSTANTIATE_TEST_SUITE_P(
     Playstation, ScoringTable,
     ::testing::Values(
         // Exact guess wins; every ordinary overbid ends on the same single.
-        Scoring{{"299", "300", "5299", "0"}, {0, overbid, overbid, 299}, {3, 0, 0, 2}, 2},
+        Scoring{"exactAndOverbids",
+                {"299", "300", "5299", "0"},
+                {0, overbid, overbid, 299},
+                {3, 0, 0, 2},
+                2},
         // A fraction above the price is an overbid; a shared closest guess beats nobody alone.
-        Scoring{{"299.5", "298", "298", "0"}, {overbid, 1, 1, 299}, {0, 2, 2, 1}, 1},
+        Scoring{"fractionAboveAndTie",
+                {"299.5", "298", "298", "0"},
+                {overbid, 1, 1, 299},
+                {0, 2, 2, 1},
+                1},
         // A negative guess is never over; a guess beyond 1e29 stays negative after the penalty.
-        Scoring{{"-10", "5", "1e30", "100"},
+        Scoring{"negativeAndFarAbove",
+                {"-10", "5", "1e30", "100"},
                 {309, 294, static_cast<Single>(static_cast<double>(299.0f - 1e30f) + 1e29), 199},
                 {0, 1, 3, 2},
-                1}));
+                1}),
+    [](const ::testing::TestParamInfo<Scoring>& info) { return info.param.what; });
 
 TEST(GuessingRound, PromptsGuessesAndReveal) {
     const std::vector<std::string> guesses{"12", "345", "1e3", "-7"};
