@@ -112,9 +112,11 @@ class Display:
 
     def __init__(self):
         read_end, write_end = os.pipe()
+        # -noreset: otherwise the server resets, and forgets the layout, whenever its last
+        # client leaves, as setxkbmap does before the game connects.
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
@@ -123,7 +125,14 @@ class Display:
         self.env = dict(os.environ, DISPLAY=":" + number, SDL_AUDIODRIVER="dummy")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("SDL_VIDEODRIVER", None)
+        # Sanitized builds: the system's X11 and D-Bus libraries keep memory to the end, and
+        # SDL unloads them before the leak check could name them. Leaks in the game's own code
+        # are caught by the headless tests.
+        asan = self.env.get("ASAN_OPTIONS", "")
+        self.env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
         self.run(["setxkbmap", "de"])
+        if b"layout:     de" not in self.run(["setxkbmap", "-query"]):
+            raise Failure("the German layout did not take")
 
     def run(self, command, **kwargs):
         return subprocess.run(command, env=self.env, check=True, capture_output=True,
@@ -232,8 +241,12 @@ def main():
         skip_or_fail("missing " + ", ".join(missing))
 
     with tempfile.TemporaryDirectory() as directory:
-        frames = replay_frames(replay, directory)
-        display = Display()
+        try:
+            frames = replay_frames(replay, directory)
+            display = Display()
+        except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
+            print("FAIL: %s" % error, file=sys.stderr)
+            return 1
         games = []
         try:
             game = Game(display, program)
