@@ -275,6 +275,26 @@ TEST(WholeGame, OnePlayerWhoNeverQualifiesEndsAfterRoundThreeWithItsScreenShown)
     EXPECT_TRUE(frames.done());
 }
 
+TEST(WholeGame, AComputerWinnerOfRoundThreeIsTheLastWaitBeforeTheEnd) {
+    GamePlan plan;
+    plan.type("1\nAnna\n");
+    const Seats guessingZero{human("0"), computer, computer, computer};
+    plan.round(guessingZero, computerWinsAlone);
+    plan.round(guessingZero, computerWinsAlone);
+    const RoundPlay third = plan.round(guessingZero, computerWinsAlone);
+
+    const PlayedGame game = playGame(plan.keys, plan.clock);
+    expectPlayedToTheEnd(game);
+    ASSERT_EQ(game.frames.size(), 9u);
+    expectRoundWinner(game.frames[7], third);
+    const Frame& end = game.frames[8];
+    EXPECT_EQ(end.kind, FrameKind::end);
+    expectReveal(end, third);
+    for (int row = 5; row <= 8; ++row)
+        EXPECT_EQ(end.trimmedRow(row), "");
+    expectStageBehind(end);
+}
+
 TEST(WholeGame, OnePlayerWhoWinsRoundOneMeetsTheWheelAfterTwoComputerRounds) {
     GamePlan plan;
     plan.type("1\nAnna\n");
