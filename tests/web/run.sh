@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs the browser page's tests; skips (77) when a tool they need is missing, unless CI is set.
+#   run.sh keys                      the page's key mapping, under Node
+#   run.sh page REPLAY WORK [PAGE]   a whole game in headless Chromium against the replay; builds
+#                                    the page with the web preset into WORK/build unless given
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+sourceDir=$(cd "$here/../.." && pwd)
+
+missing() {
+    echo "web test: $1" >&2
+    if [ -n "${CI:-}" ]; then exit 1; fi
+    exit 77
+}
+
+command -v node >/dev/null || missing "node is not installed"
+case "${1:-}" in
+keys)
+    exec node --test "$here/keys_test.js"
+    ;;
+page)
+    [ $# -ge 3 ] || { echo "usage: run.sh page REPLAY WORK [PAGE]" >&2; exit 2; }
+    replay=$2 work=$3 page=${4:-}
+    command -v chromium >/dev/null || [ -n "${CHROMIUM:-}" ] || missing "chromium is not installed"
+    if [ ! -d "$here/node_modules/playwright-core" ]; then
+        command -v npm >/dev/null || missing "npm is not installed"
+        (cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund) ||
+            missing "npm could not install playwright-core"
+    fi
+    if [ -z "$page" ]; then
+        command -v emcc >/dev/null || missing "emscripten is not installed"
+        export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+        (cd "$sourceDir" && cmake --preset web -B "$work/build" >/dev/null && cmake --build "$work/build")
+        page=$work/build/app/warenwette.html
+    fi
+    exec node "$here/page_test.js" "$page" "$replay" "$work/run"
+    ;;
+*)
+    echo "usage: run.sh keys | run.sh page REPLAY WORK [PAGE]" >&2
+    exit 2
+    ;;
+esac
