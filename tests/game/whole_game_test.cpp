@@ -111,7 +111,8 @@ class Frames {
     const Frame& next(FrameKind kind) {
         if (index_ >= game_.frames.size()) {
             ADD_FAILURE() << "no frame " << index_;
-            return game_.frames.back();
+            static const Frame none{};
+            return none;
         }
         const Frame& frame = game_.frames[index_++];
         EXPECT_EQ(frame.kind, kind) << "frame " << index_ - 1;
