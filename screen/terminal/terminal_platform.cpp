@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -75,8 +77,13 @@ constexpr int escapeDelayMs = 25;
 constexpr int emptyWakesForLostTerminal = 20;
 constexpr const char* synchronizedBegin = "\033[?2026h";
 constexpr const char* synchronizedEnd = "\033[?2026l";
-const wchar_t* const tooSmallMessage =
-    L"Bitte das Fenster auf mindestens 40 \u00d7 25 Zeichen vergr\u00f6\u00dfern.";
+// The longest that fits is shown.
+const wchar_t* const tooSmallMessages[] = {
+    L"Bitte das Fenster auf mindestens 40 \u00d7 25 Zeichen vergr\u00f6\u00dfern.",
+    L"Fenster zu klein: mindestens 40 \u00d7 25",
+    L"Mindestens 40 \u00d7 25",
+    L"40\u00d725",
+};
 
 bool isUtf8Locale() {
     const char* codeset = nl_langinfo(CODESET);
@@ -220,6 +227,8 @@ void TerminalPlatform::open() {
     cursorState_ = 0;
     if (has_colors()) {
         start_color();
+        // Pair 0 (the message when the window is too small) in the terminal's own colours.
+        use_default_colors();
         depth_ =
             colourDepthFor(COLORS, tigetflag(const_cast<char*>("RGB")) > 0 || COLORS >= 0x1000000);
     }
@@ -377,7 +386,14 @@ void TerminalPlatform::render(bool synchronized) {
     const Origin origin = layoutOrigin(layout, LINES, COLS);
     if (layout == Layout::tooSmall) {
         werase(stdscr);
-        mvwaddnwstr(stdscr, 0, 0, tooSmallMessage, std::max(0, COLS - 1));
+        const wchar_t* message = std::end(tooSmallMessages)[-1];
+        for (const wchar_t* candidate : tooSmallMessages) {
+            if (static_cast<int>(std::wcslen(candidate)) < COLS) {
+                message = candidate;
+                break;
+            }
+        }
+        mvwaddnwstr(stdscr, 0, 0, message, std::max(0, COLS - 1));
     } else if (haveView_ && layout == Layout::full) {
         for (int line = 0; line < fullLines; ++line) {
             for (int column = 0; column < fullColumns; ++column) {

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Measures the terminal backend in a real terminal (a tmux pane): the bytes the game writes for
+# its first picture, for one character typed into a line entry and for each wheel flash, and the
+# CPU it uses while it waits for a key. Plays one game with four players, so the wheel is reached.
+# Usage: scripts/measure_terminal.sh [WARENWETTE] [COLUMNS LINES]
+#   WARENWETTE defaults to build/app/warenwette; the pane is 80 x 25 unless given.
+set -eu
+
+game=${1:-build/app/warenwette}
+columns=${2:-80}
+lines=${3:-25}
+command -v tmux > /dev/null || {
+    echo "tmux is needed" >&2
+    exit 1
+}
+[ -x "$game" ] || {
+    echo "no program at $game" >&2
+    exit 1
+}
+game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+work=$(mktemp -d)
+socket="warenwette-measure-$$"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server 2> /dev/null; rm -rf "$work"' EXIT
+
+cat > "$work/run.sh" << EOF
+sh -c 'echo \$\$ > "$work/pid"; exec "$game"'
+echo \$? > "$work/status"
+exec sleep 1000
+EOF
+# The pane starts a shell that waits until the output is piped, so the first picture is counted.
+tm new-session -d -s m -x "$columns" -y "$lines" "sleep 0.5; env TERM=tmux-256color sh '$work/run.sh'"
+tm pipe-pane -O -t m "cat > '$work/output'"
+
+size() { stat -c %s "$work/output" 2> /dev/null || echo 0; }
+# Waits until the game has written nothing for 0.3 s.
+settle() {
+    local before
+    while :; do
+        before=$(size)
+        sleep 0.3
+        [ "$(size)" == "$before" ] && return
+    done
+}
+cursor_shown() { [ "$(tm display-message -p -t m '#{cursor_flag}')" == "1" ]; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+while [ ! -e "$work/pid" ]; do sleep 0.1; done
+pid=$(cat "$work/pid")
+settle
+first=$(size)
+
+tm send-keys -t m -l 4
+tm send-keys -t m Enter
+for name in Anna Bert Cleo Dora; do
+    settle
+    tm send-keys -t m -l "$name"
+    tm send-keys -t m Enter
+done
+
+typed=""
+waitCpu=""
+guess=0
+for _ in $(seq 500); do
+    [ -e "$work/status" ] && break
+    settle
+    [ -e "$work/status" ] && break
+    if cursor_shown; then
+        if [ -z "$typed" ]; then
+            before=$(size)
+            tm send-keys -t m -l 7
+            settle
+            typed=$(($(size) - before))
+            tm send-keys -t m BSpace
+            settle
+        fi
+        # Distinct small guesses: never all too high, and a human always wins round one.
+        tm send-keys -t m -l "$((guess % 4))"
+        tm send-keys -t m Enter
+        guess=$((guess + 1))
+    else
+        if [ -z "$waitCpu" ]; then
+            ticks=$(cpu_ticks "$pid")
+            sleep 3
+            waitCpu=$(awk -v t=$(($(cpu_ticks "$pid") - ticks)) -v hz="$(getconf CLK_TCK)" \
+                'BEGIN { printf "%.2f", 100 * t / hz / 3 }')
+        fi
+        tm send-keys -t m -l j
+    fi
+done
+
+echo "pane:                            ${columns} x ${lines}"
+echo "first picture:                   ${first} bytes"
+echo "one typed character:             ${typed:-?} bytes"
+echo "CPU while waiting for a key:     ${waitCpu:-?} % of one core"
+# A flash is everything between the synchronized-output brackets around it.
+grep -obaP '\x1b\[\?2026[hl]' "$work/output" | awk -F: '
+    /h$/ { start = $1 + 8 }
+    /l$/ && start { size = $1 - start; n++; total += size;
+                    if (size > max) max = size; if (!min || size < min) min = size; start = 0 }
+    END { if (n) printf "wheel flashes:                   %d, bytes each %d..%d, %.0f on average\n",
+                        n, min, max, total / n;
+          else print "wheel flashes:                   none seen" }'
+echo "whole game:                      $(size) bytes"

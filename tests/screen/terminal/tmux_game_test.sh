@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Plays warenwette in a real terminal, an 80 x 25 tmux pane without a display: compares what the
+# pane shows with the replay's text frames for the same keys, plays the game on to its end, and
+# checks that the terminal settings are as before after every way out (the end, SIGTERM, SIGINT,
+# SIGHUP) and that a closed terminal ends the program.
+# Usage: tmux_game_test.sh WARENWETTE WARENWETTE_REPLAY
+set -u
+
+game=$1
+replay=$2
+
+if ! command -v tmux > /dev/null; then
+    if [ -n "${CI:-}" ]; then
+        echo "FAIL: tmux is not installed"
+        exit 1
+    fi
+    echo "SKIP: tmux is not installed"
+    exit 77
+fi
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+work=$(mktemp -d)
+socket="warenwette-test-$$"
+failures=0
+
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+    tm kill-server 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Starts the game in a new 80 x 25 session; the pane notes the game's pid, its exit status and
+# the terminal settings before and after.
+start_game() {
+    local name=$1 dir=$work/$1
+    mkdir -p "$dir"
+    cat > "$dir/run.sh" << EOF
+stty -g > "$dir/before"
+sh -c 'echo \$\$ > "$dir/pid"; exec "$game"'
+echo \$? > "$dir/status.tmp"
+stty -g > "$dir/after"
+mv "$dir/status.tmp" "$dir/status"
+exec sleep 1000
+EOF
+    tm new-session -d -s "$name" -x 80 -y 25 "env TERM=tmux-256color sh '$dir/run.sh'"
+}
+
+# The compact picture's 40 x 25 area of the pane, with the picture's half blocks as blanks (the
+# replay's frames show text only).
+pane_text() {
+    local line i=0 pad
+    pad=$(printf '%80s' '')
+    while IFS= read -r line && [ $i -lt 25 ]; do
+        line="${line}${pad}"
+        line="${line:20:40}"
+        printf '%s\n' "${line//▀/ }"
+        i=$((i + 1))
+    done < <(tm capture-pane -p -t "$1")
+    while [ $i -lt 25 ]; do
+        printf '%40s\n' ''
+        i=$((i + 1))
+    done
+}
+
+frame_text() {
+    local line pad
+    pad=$(printf '%40s' '')
+    while IFS= read -r line; do
+        line="${line}${pad}"
+        printf '%s\n' "${line:0:40}"
+    done < "$1"
+}
+
+# Waits until the pane shows the frame's text.
+expect_frame() {
+    local session=$1 frame=$2 want got
+    want=$(frame_text "$frame")
+    for _ in $(seq 100); do
+        got=$(pane_text "$session")
+        [ "$got" == "$want" ] && return 0
+        sleep 0.1
+    done
+    fail "the pane does not show frame $(basename "$frame")"
+    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/    /'
+    return 1
+}
+
+wait_for_file() {
+    for _ in $(seq "$2"); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+check_terminal_given_back() {
+    local dir=$work/$1
+    if ! wait_for_file "$dir/status" 100; then
+        fail "$1: the game did not end"
+        return
+    fi
+    [ "$(cat "$dir/status")" == "0" ] || fail "$1: exit status $(cat "$dir/status")"
+    [ "$(cat "$dir/before")" == "$(cat "$dir/after")" ] ||
+        fail "$1: terminal settings changed: $(cat "$dir/before") -> $(cat "$dir/after")"
+}
+
+# ---- The registration, key by key, against the replay's frames -------------------------------
+# Name 1 is typed with a mistake and mended with Home, Right, Del, Ins and an umlaut; name 2 is
+# cleared with a lone Esc and typed again.
+frames=$work/frames
+printf 'drei\n2\nJxrgen{Home}{Right}{Del}{Ins}\xc3\xbc\nQuatsch{Esc}Bert\n' > "$work/script"
+"$replay" --frames "$frames" "$work/script" > "$work/replay.out" 2>&1
+if [ ! -e "$frames/0004.txt" ]; then
+    fail "the replay wrote no registration frames"
+    cat "$work/replay.out"
+    exit 1
+fi
+
+start_game play
+wait_for_file "$work/play/pid" 50 || fail "the game did not start"
+keys() {
+    tm send-keys -t play "$@"
+    sleep 0.2  # apart, so an Esc is not read as the start of a sequence
+}
+expect_frame play "$frames/0001.txt"
+keys -l drei
+keys Enter
+expect_frame play "$frames/0002.txt"
+keys -l 2
+keys Enter
+expect_frame play "$frames/0003.txt"
+keys -l Jxrgen
+keys Home Right DC IC
+keys -l ü
+keys Enter
+expect_frame play "$frames/0004.txt"
+keys -l Quatsch
+keys Escape
+keys -l Bert
+keys Enter
+
+# ---- On to the end: a guess at every line entry (the cursor shows), "j" at every key wait ------
+# Guesses stay low, so that "all too high" cannot repeat for ever.
+previous=""
+for _ in $(seq 1000); do
+    [ -e "$work/play/status" ] && break
+    now=$(tm capture-pane -p -e -t play 2> /dev/null)
+    if [ "$now" != "$previous" ]; then
+        previous=$now
+        sleep 0.2
+        continue
+    fi
+    if [ "$(tm display-message -p -t play '#{cursor_flag}')" == "1" ]; then
+        tm send-keys -t play -l "$((RANDOM % 200))"
+        tm send-keys -t play Enter
+    else
+        tm send-keys -t play -l j
+    fi
+    sleep 0.2
+done
+check_terminal_given_back play
+
+# ---- Signals from outside while the game waits -------------------------------------------------
+for signal in TERM INT HUP; do
+    start_game "sig$signal"
+    wait_for_file "$work/sig$signal/pid" 50
+    expect_frame "sig$signal" "$frames/0001.txt"
+    kill -s "$signal" "$(cat "$work/sig$signal/pid")"
+    check_terminal_given_back "sig$signal"
+done
+
+# ---- The terminal goes away: the game must end, not spin ---------------------------------------
+start_game hangup
+wait_for_file "$work/hangup/pid" 50
+expect_frame hangup "$frames/0001.txt"
+pid=$(cat "$work/hangup/pid")
+tm kill-session -t hangup
+for _ in $(seq 50); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2> /dev/null; then
+    fail "the game goes on after its terminal closed"
+    kill -s KILL "$pid"
+fi
+
+if [ $failures -gt 0 ]; then
+    echo "$failures failed"
+    exit 1
+fi
+echo "the game played in tmux as the replay shows it, and gave the terminal back every time"
