@@ -10,6 +10,7 @@ var warenwettePage = (function () {
   var canvas = null;
   var context = null;
   var image = null;
+  var failedText = 'Das Programm ist abgebrochen.';
 
   function element(id) { return document.getElementById(id); }
 
@@ -67,6 +68,9 @@ var warenwettePage = (function () {
   }
 
   window.addEventListener('keydown', onKeyDown, true);
+  // A program that stops on an error it did not catch ends the page like its own end.
+  window.addEventListener('error', function () { if (!ended) showEnd(failedText); });
+  window.addEventListener('unhandledrejection', function () { if (!ended) showEnd(failedText); });
   window.addEventListener('DOMContentLoaded', function () {
     element('fullscreen').addEventListener('click', function (event) {
       event.currentTarget.blur();
@@ -86,7 +90,7 @@ var warenwettePage = (function () {
       canvas.focus();
     },
     close: function () { showEnd(null); },
-    fail: function () { showEnd('Das Programm ist abgebrochen.'); },
+    fail: function () { if (!ended) showEnd(failedText); },
     show: function (rgba) {
       if (context === null) return;
       image.data.set(rgba);

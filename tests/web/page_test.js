@@ -249,11 +249,17 @@ async function main() {
     await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
     await expectFrame(page, framesDir, frames[0].name, 'after the new game');
 
-    // Alt+Enter toggles fullscreen, the keys never scroll or leave the page.
+    // Alt+Enter and the button toggle fullscreen; no key scrolled the page.
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+    const scrolled = await page.evaluate(() => [window.scrollX, window.scrollY]);
+    if (scrolled[0] !== 0 || scrolled[1] !== 0) failures.push(`the page scrolled to ${scrolled}`);
 
     // The page works from file:// too.
     const filePage = await context.newPage();
