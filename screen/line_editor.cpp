@@ -32,10 +32,13 @@ KeyEffect typeCharacter(EditedLine& line, char c) {
     return KeyEffect::edited;
 }
 
+// Near the length limit a Tab types the blanks that still fit; those must be shown.
 KeyEffect typeTab(EditedLine& line) {
+    bool typed = false;
     do {
         if (typeCharacter(line, ' ') == KeyEffect::refused)
-            return KeyEffect::refused;
+            return typed ? KeyEffect::edited : KeyEffect::refused;
+        typed = true;
     } while (line.position % tabWidth != 0);
     return KeyEffect::edited;
 }

@@ -189,6 +189,19 @@ TEST_F(LineEntryTest, The256thKeyBeepsAndTheLineKeeps255) {
     EXPECT_EQ(platform().beeps(), 1);
 }
 
+TEST_F(LineEntryTest, ATabAtTheLengthLimitShowsTheBlanksThatFit) {
+    start(typed(std::string(250, 'a')) + std::vector{tab} + typed("\r"));
+    locate(7, 1);
+    printText(std::string(40, 'O'), false);
+    locate(1, 1);
+    ByteString text;
+    inputLine("", text);
+    EXPECT_EQ(text, std::string(250, 'a'));  // the name loses its trailing blanks
+    // "? " and 255 characters end in row 7, column 17; the blanks replace the old text there.
+    EXPECT_EQ(textRow(7).substr(0, 17), std::string(12, 'a') + std::string(5, ' '));
+    EXPECT_EQ(platform().beeps(), 0);
+}
+
 TEST_F(LineEntryTest, TypedLineStaysOnScreenWhereverTheEditPositionIs) {
     start(typed("Kiwi") + std::vector{ext(scan::home)} + typed("\r"));
     locate(24, 1);
