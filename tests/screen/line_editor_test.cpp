@@ -211,27 +211,33 @@ TEST_F(LineEntryTest, TypedLineStaysOnScreenWhereverTheEditPositionIs) {
     EXPECT_EQ(trimmedRow(23), "? Kiwi");
 }
 
-// Records the picture of the cursor cell at every line-entry frame.
+// Records the left pixel column of the cell in text column 4 whenever the picture is shown.
 class CursorShapeTest : public testing::LayerTest {};
 
 TEST_F(CursorShapeTest, OverwriteInvertsHalfTheCellAndInsertAllOfIt) {
-    std::vector<std::vector<int>> cells;
-    HeadlessPlatform recording(typed("a") + std::vector{ext(scan::insert)} + typed("\r"), {},
-                               [&](const ScreenView& view, FrameKind) {
-                                   std::vector<int> cell;
-                                   for (int y = 0; y < 8; ++y)
-                                       cell.push_back(view.picture[pixelIndex(16, y)]);
-                                   cells.push_back(cell);
-                               });
-    attachPlatform(recording);
+    struct Recorder : HeadlessPlatform {
+        using HeadlessPlatform::HeadlessPlatform;
+        std::vector<std::vector<int>> cells;
+        void show(const ScreenView& view, ShowMoment moment) override {
+            std::vector<int> cell;
+            for (int y = 0; y < 8; ++y)
+                cell.push_back(view.picture[pixelIndex(24, y)]);
+            cells.push_back(cell);
+            HeadlessPlatform::show(view, moment);
+        }
+    } recorder(typed("a") + std::vector{ext(scan::insert)} + typed("\r"), {});
+    attachPlatform(recorder);
     setGraphicsMode();
     ByteString text;
-    inputLine("", text);
+    inputLine("", text);  // "? " fills columns 1 and 2, "a" goes into column 3
     closeScreen();
-    ASSERT_GE(cells.size(), 1u);
-    EXPECT_EQ(cells[0], (std::vector<int>{0, 0, 0, 0, 15, 15, 15, 15}));  // at column 3, overwrite
-    // After the entry the cursor is gone again.
-    EXPECT_EQ(cells.back(), (std::vector<int>(8, 0)));
+    const std::vector<std::vector<int>> expected{
+        std::vector<int>(8, 0),        // the cursor is still in column 3
+        {0, 0, 0, 0, 15, 15, 15, 15},  // overwrite: the lower half
+        std::vector<int>(8, 15),       // insert: the whole cell
+        std::vector<int>(8, 0),        // the end: the cursor is gone
+    };
+    EXPECT_EQ(recorder.cells, expected);
 }
 
 TEST_F(CursorShapeTest, TheEditCursorIsPartOfTheViewWhileEditing) {
