@@ -223,6 +223,15 @@ async function main() {
     page.on('pageerror', (error) => failures.push(`page error: ${error.message}`));
     const cdp = await context.newCDPSession(page);
     await page.clock.setFixedTime(fixedTime);
+    // Counts the beeps: every beep is one oscillator the page starts.
+    await page.addInitScript(() => {
+      window.beepsHeard = 0;
+      const start = OscillatorNode.prototype.start;
+      OscillatorNode.prototype.start = function (...times) {
+        window.beepsHeard += 1;
+        return start.apply(this, times);
+      };
+    });
     await page.goto(pageUrl);
     if (await page.title() !== 'WARENWETTE') failures.push(`title ${await page.title()}`);
 
@@ -231,6 +240,8 @@ async function main() {
       for (const key of entries[i].keys) await press(page, cdp, key);
     }
     await expectFrame(page, framesDir, 'end', 'at the end');
+    const beeps = await page.evaluate(() => window.beepsHeard);
+    if (beeps !== 1) failures.push(`${beeps} beeps, expected 1 for the "\u20ac" the game lacks`);
     await page.locator('#end').waitFor({ state: 'visible', timeout: 5000 });
     const dimmed = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).filter);
     if (!/brightness/.test(dimmed)) failures.push(`the last picture is not dimmed: ${dimmed}`);
