@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The game in a real window under Xvfb: a German keyboard types the registration, the window
-must show exactly the replay's picture for the same keys, and closing the window, or SIGTERM,
-ends the program with status 0.
+must show exactly the replay's picture for the same keys, and closing the window, SIGTERM, or
+Ctrl+C and a key end the program with status 0.
 
 usage: window_e2e.py WARENWETTE WARENWETTE_REPLAY
 Exit 77 (skip) when Xvfb or its companions are missing, unless CI is set.
@@ -28,6 +28,8 @@ WINDOW_KEYS = ["2", "Return",
 REPLAY_SCRIPT = "2\nJ\u00f6rgx{Backspace} \u00c4\u00df\u00fc\n"
 # Frames of that script: 0001 the count, 0002 the first name, 0003 the second name.
 FIRST_FRAME, TYPED_FRAME = "0001", "0003"
+# Ctrl+C at the count: the stop's key wait is frame 0002.
+INTERRUPT_SCRIPT, INTERRUPT_FRAME = "{Ctrl+C}", "0002"
 
 
 class Failure(Exception):
@@ -222,13 +224,14 @@ class Game:
             self.process.wait()
 
 
-def replay_frames(replay, directory):
-    result = subprocess.run([replay, "--frames", directory, "-"], input=REPLAY_SCRIPT.encode(),
+def replay_frame(replay, directory, script, frame):
+    """The picture of one frame of a replay whose script ends while the game waits."""
+    frames = os.path.join(directory, str(len(os.listdir(directory))))
+    result = subprocess.run([replay, "--frames", frames, "-"], input=script.encode(),
                             capture_output=True, timeout=10)
-    if result.returncode != 3:  # the script ends while the second name is asked for
+    if result.returncode != 3:
         raise Failure("replay: status %d, %s" % (result.returncode, result.stderr.decode()))
-    return {name: picture_from_frame(os.path.join(directory, name + ".png"))
-            for name in (FIRST_FRAME, TYPED_FRAME)}
+    return picture_from_frame(os.path.join(frames, frame + ".png"))
 
 
 def main():
@@ -242,7 +245,12 @@ def main():
 
     with tempfile.TemporaryDirectory() as directory:
         try:
-            frames = replay_frames(replay, directory)
+            frames = {
+                FIRST_FRAME: replay_frame(replay, directory, REPLAY_SCRIPT, FIRST_FRAME),
+                TYPED_FRAME: replay_frame(replay, directory, REPLAY_SCRIPT, TYPED_FRAME),
+                INTERRUPT_FRAME: replay_frame(replay, directory, INTERRUPT_SCRIPT,
+                                              INTERRUPT_FRAME),
+            }
             display = Display()
         except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
             print("FAIL: %s" % error, file=sys.stderr)
@@ -262,6 +270,21 @@ def main():
             game.wait_for_picture(frames[FIRST_FRAME], "the count prompt")
             game.process.send_signal(signal.SIGTERM)
             game.exit_status("SIGTERM")
+
+            game = Game(display, program)
+            games.append(game)
+            game.wait_for_picture(frames[FIRST_FRAME], "the count prompt")
+            game.keys(["ctrl+c"])
+            game.wait_for_picture(frames[INTERRUPT_FRAME], "the stop after Ctrl+C")
+            # Keys typed during the stop's short pause are dropped: press until one counts.
+            for _ in range(10):
+                game.keys(["y"])
+                try:
+                    game.process.wait(timeout=0.5)
+                    break
+                except subprocess.TimeoutExpired:
+                    pass
+            game.exit_status("a key after Ctrl+C")
         except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
             print("FAIL: %s" % error, file=sys.stderr)
             if isinstance(error, subprocess.CalledProcessError):
@@ -271,7 +294,7 @@ def main():
             for game in games:
                 game.kill()
             display.stop()
-    print("ok: the window showed the replay's frames; closing and SIGTERM ended with status 0")
+    print("ok: the window showed the replay's frames; closing, SIGTERM and Ctrl+C ended with 0")
     return 0
 
 
