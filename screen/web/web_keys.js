@@ -65,10 +65,14 @@ var warenwetteKeys = (function () {
       if (letter !== null) return gameKey(kinds.control, letter.charCodeAt(0) - 64);
       if (character !== null) return null;  // Ctrl+plus, Ctrl+0 ...: the browser's zoom
     } else if (event.altKey) {
-      var placed = placeLetter(event);
-      if (placed !== null) return gameKey(kinds.altLetter, placed.charCodeAt(0));
-      // Alt+Left and the like would leave the page.
-      return swallow;
+      // Alt with a letter is the PC's Alt+letter; what else the layout types with Alt (Option on
+      // a Mac: "@", "[", "å") is a character; Alt+digits, Alt+Left and the like are nothing here
+      // (the browser would leave the page on some of them).
+      if (character === null || /^[a-zA-Z]$/.test(key)) {
+        var placed = character !== null ? placeLetter(event) : null;
+        return placed !== null ? gameKey(kinds.altLetter, placed.charCodeAt(0)) : swallow;
+      }
+      return /^[0-9]$/.test(key) ? swallow : gameKey(kinds.character, character);
     }
     if (controlCodes.hasOwnProperty(key)) return gameKey(kinds.control, controlCodes[key]);
     if (scanCodes.hasOwnProperty(key)) return gameKey(kinds.extended, scanCodes[key]);
