@@ -1,11 +1,13 @@
 'use strict';
 // Plays one whole game on the browser page in headless Chromium and compares the canvas exactly
-// with the replay's frames for the same keys: the count, two names (one with an umlaut, typed
-// with editing keys), the guesses, the announcements and the wheel's "j", the finale and the end
-// line that offers a new game. No request may leave the page.
+// with the replay's frames for the same keys: the count, the names (one with an umlaut, typed
+// with editing keys), the guesses, the "j" at the announcements and the wheel, the finale, and
+// the dimmed end with its line for a new game. Also: the page's clock is the local time of day,
+// the one beep, the 4:3 layout, fullscreen, the page from file://, and no request leaves it.
 //
 // usage: node page_test.js PAGE.html WARENWETTE-REPLAY OUTPUT-DIR
-// Exit status 77 when Chromium is missing (1 when the environment variable CI is set).
+// Exit status 77 when Chromium or playwright-core is missing (1 when the environment variable CI
+// is set).
 
 const { spawnSync } = require('child_process');
 const fs = require('fs');
@@ -41,18 +43,18 @@ const replayClock = '43200';
 // character, or a named key of the replay's script ({Name}) with Playwright's name for it.
 // Keys marked browserOnly are typed only in the browser: the game must ignore them there.
 const named = {
-  Enter: 'Enter', Esc: 'Escape', Home: 'Home', End: 'End', Left: 'ArrowLeft',
-  Right: 'ArrowRight', Ins: 'Insert', Del: 'Delete', Backspace: 'Backspace',
-  'Ctrl+U': 'Control+KeyU', 'Ctrl+B': 'Control+KeyB', Up: 'ArrowUp', F1: 'F1',
+  Enter: 'Enter', Home: 'Home', End: 'End', Right: 'ArrowRight', Ins: 'Insert',
+  Backspace: 'Backspace', 'Ctrl+U': 'Control+KeyU',
 };
 const browserOnly = (key) => ({ browserOnly: key });
 const keysOf = (text) => Array.from(text);
 
-// A 1-player game: "Jürgen" is typed out of order (a wrong count, Ctrl+U, Home, insert mode,
-// a "€" the game lacks and must refuse); an ignored "J" before the first "j".
+// Two players: a wrong count corrected; "Kiwi", and "Jürgen" typed out of order (Ctrl+U, Home,
+// insert mode, and a "€" the game lacks and must refuse with a beep).
 function registration() {
   return [
-    { kind: 'line', keys: ['5', '{Backspace}', '1', '{Enter}'] },
+    { kind: 'line', keys: ['5', '{Backspace}', '2', '{Enter}'] },
+    { kind: 'line', keys: [...keysOf('Kiwi'), '{Enter}'] },
     {
       kind: 'line',
       keys: [...keysOf('Xy'), '{Ctrl+U}', ...keysOf('Jgen'), '{Home}', '{Right}', '{Ins}',
@@ -82,14 +84,20 @@ function replay(entries, framesDir) {
 const frameText = (framesDir, name) =>
   fs.readFileSync(path.join(framesDir, `${name}.txt`), 'utf8');
 
-// Plays on with the replay until the game ends: "j" at every key wait, the guess at every line
-// entry. Tries guesses until the one human qualifies in round 1, so that the game goes on to the
-// wheel and the finale whatever round 1's prize is.
+// Plays on with the replay until the game ends: "j" at every key wait, and at the line entries
+// the guesses of one pair in turn. Tries pairs until a human qualifies, so that the game goes on
+// to the wheel and the finale whatever the prizes are.
 function playablePath(framesDir) {
   const keysUsedUp = 3;
-  for (const guess of ['0', '12.5', '100', '1e3', '5000', '20000']) {
+  const pairs = [['0', '1e4'], ['1e4', '0'], ['12.5', '1e4'], ['100', '50'], ['1000', '500'],
+                 ['5000', '2500'], ['20000', '10000']];
+  for (const guesses of pairs) {
     const entries = registration();
-    const guessLine = () => ({ kind: 'line', keys: [...keysOf(guess), '{Enter}'] });
+    let guessesTyped = 0;
+    const guessLine = () => {
+      const guess = guesses[guessesTyped++ % guesses.length];
+      return { kind: 'line', keys: [...keysOf(guess), '{Enter}'] };
+    };
     entries.push(guessLine());
     for (let step = 0; step < 200; ++step) {
       const run = replay(entries, framesDir);
@@ -99,16 +107,19 @@ function playablePath(framesDir) {
           throw new Error('the replay never shows the name J\u00fcrgen');
         }
         if (!texts.some((text) => text.includes('DAS RAD'))) break;
-        return { entries, frames: run.frames, guess };
+        return { entries, frames: run.frames, guesses };
       }
       if (run.status !== keysUsedUp) throw new Error(`the replay failed: ${run.stderr}`);
       const waiting = run.frames[run.frames.length - 2];
       const firstKeyWait = !entries.some((entry) => entry.kind === 'key');
-      if (waiting.kind === 'key') entries.push({ kind: 'key', keys: firstKeyWait ? ['J', 'j'] : ['j'] });
-      else entries.push(guessLine());
+      if (waiting.kind === 'key') {
+        entries.push({ kind: 'key', keys: firstKeyWait ? ['J', 'j'] : ['j'] });
+      } else {
+        entries.push(guessLine());
+      }
     }
   }
-  throw new Error('no guess lets the player reach the wheel');
+  throw new Error('no guesses let a player reach the wheel');
 }
 
 // What a German keyboard sends for the characters Playwright's US layout lacks.
@@ -198,8 +209,8 @@ async function main() {
   }
   fs.mkdirSync(outputDir, { recursive: true });
   const framesDir = path.join(outputDir, 'frames');
-  const { entries, frames, guess } = playablePath(framesDir);
-  console.log(`page test: ${frames.length} frames, guess ${guess}`);
+  const { entries, frames, guesses } = playablePath(framesDir);
+  console.log(`page test: ${frames.length} frames, guesses ${guesses.join(' and ')}`);
 
   const requests = [];
   const server = await servePage(requests);
