@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Measures the window program: the time from start to the window and to the first frame that
-shows the game's picture, and the CPU it uses over five seconds while it waits for a key.
+shows the game's picture, and the CPU it uses over five seconds while it waits for a key (once
+more after a refused key's beep). Set SDL_AUDIODRIVER=dummy where there is no sound device.
 
 usage: scripts/measure_window.py [--here] [WARENWETTE]
   WARENWETTE  the program (default: build/app/warenwette)
@@ -69,9 +70,23 @@ def cpu_ticks(pid):
 
 
 def context_switches(pid):
-    with open("/proc/%d/status" % pid) as status:
-        return sum(int(line.split()[1]) for line in status
-                   if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+    """Summed over all threads: a thread that wakes up regularly shows here."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/status" % (pid, task)) as status:
+            total += sum(int(line.split()[1]) for line in status if line.startswith(
+                ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+    return total
+
+
+def measure_wait(pid, what):
+    ticks, switches = cpu_ticks(pid), context_switches(pid)
+    time.sleep(WAIT_SECONDS)
+    ticks = cpu_ticks(pid) - ticks
+    switches = context_switches(pid) - switches
+    hertz = os.sysconf("SC_CLK_TCK")
+    print("CPU over %.0f s %s: %.2f %% (%d ticks of 1/%d s), %d context switches"
+          % (WAIT_SECONDS, what, 100.0 * ticks / hertz / WAIT_SECONDS, ticks, hertz, switches))
 
 
 def main():
@@ -113,19 +128,17 @@ def main():
             time.sleep(0.002)
         shown = time.monotonic()
 
-        time.sleep(1.0)  # let start-up work settle before measuring the wait
-        ticks, switches = cpu_ticks(game.pid), context_switches(game.pid)
-        time.sleep(WAIT_SECONDS)
-        ticks = cpu_ticks(game.pid) - ticks
-        switches = context_switches(game.pid) - switches
-        hertz = os.sysconf("SC_CLK_TCK")
-
         print("window %dx%d" % (width, height))
         print("start to visible window:    %6.1f ms" % ((mapped - start) * 1000))
         print("start to first shown frame: %6.1f ms" % ((shown - start) * 1000))
-        print("CPU over %.0f s at the count prompt's key wait: %.2f %% (%d ticks of 1/%d s), "
-              "%d context switches" % (WAIT_SECONDS, 100.0 * ticks / hertz / WAIT_SECONDS, ticks,
-                                      hertz, switches))
+
+        time.sleep(1.0)  # let start-up work settle before measuring the wait
+        measure_wait(game.pid, "at the count prompt's key wait")
+        # Up is refused with a beep; the sound must not keep the process busy afterwards.
+        subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env)
+        subprocess.run(["xdotool", "key", "Up"], env=env)
+        time.sleep(1.0)
+        measure_wait(game.pid, "at the same wait after a beep")
         game.terminate()
         game.wait(timeout=5)
         print("exit status after SIGTERM: %d" % game.returncode)

@@ -197,7 +197,7 @@ class SdlPlatform final : public Platform {
     void uploadPicture();
     void present();
     void toggleFullscreen();
-    void openAudio();
+    bool openAudio();
     void stopBeepWhenDone(Uint64 now);
 
     std::unique_ptr<EndSignals> endSignals_;
@@ -222,8 +222,10 @@ class SdlPlatform final : public Platform {
     std::optional<Key> keypadKey_;  // a pad key that counts only if it types no text
     bool endAsked_ = false;
 
-    bool audioTried_ = false;
-    SDL_AudioDeviceID audio_ = 0;
+    bool audioStarted_ = false;
+    bool audioBroken_ = false;     // no sound here: beeps stay silent
+    SDL_AudioDeviceID audio_ = 0;  // open only while a beep sounds
+    int toneRate_ = 0;
     std::vector<Sint16> tone_;
     Uint64 beepEnds_ = 0;
 };
@@ -325,9 +327,10 @@ void SdlPlatform::close() {
     if (audio_ != 0)
         SDL_CloseAudioDevice(audio_);
     audio_ = 0;
-    if (audioTried_)
+    beepEnds_ = 0;
+    if (audioStarted_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audioTried_ = false;
+    audioStarted_ = false;
     if (renderer_ != nullptr) {
         destroyTextures();
         SDL_DestroyRenderer(renderer_);
@@ -416,13 +419,12 @@ void SdlPlatform::present() {
 }
 
 void SdlPlatform::show(const ScreenView& view, ShowMoment moment) {
-    drainEvents();
     if (view.picture != shown_) {
         shown_ = view.picture;
         textureStale_ = true;
+        windowStale_ = true;
     }
-    if (textureStale_ || windowStale_)
-        present();
+    drainEvents();  // presents what is stale, after taking in a resize that came meanwhile
     flashShownAt_ = moment == ShowMoment::flash ? SDL_GetTicks64() : 0;
 }
 
@@ -638,10 +640,14 @@ int SdlPlatform::centisecondsSinceMidnight() {
     return seconds * 100 + static_cast<int>(now.tv_nsec / 10'000'000);
 }
 
-void SdlPlatform::openAudio() {
-    audioTried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return;
+bool SdlPlatform::openAudio() {
+    if (!audioStarted_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            audioBroken_ = true;
+            return false;
+        }
+        audioStarted_ = true;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = 48000;
     wanted.format = AUDIO_S16SYS;
@@ -649,25 +655,30 @@ void SdlPlatform::openAudio() {
     wanted.samples = 512;
     SDL_AudioSpec got{};
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (audio_ == 0)
-        return;
-    // 90 ms at 880 Hz, quiet, with soft edges so it does not click.
-    const int rate = got.freq;
-    const int length = rate * 90 / 1000;
-    const int edge = rate * 8 / 1000;
-    tone_.resize(static_cast<std::size_t>(length));
-    for (int i = 0; i < length; ++i) {
-        const double envelope =
-            std::min({1.0, static_cast<double>(i) / edge, static_cast<double>(length - i) / edge});
-        const double wave = std::sin(2.0 * std::numbers::pi * 880.0 * i / rate);
-        tone_[static_cast<std::size_t>(i)] = static_cast<Sint16>(4000.0 * envelope * wave);
+    if (audio_ == 0) {
+        audioBroken_ = true;
+        return false;
     }
+    if (got.freq != toneRate_) {
+        // 90 ms at 880 Hz, quiet, with soft edges so that it does not click.
+        toneRate_ = got.freq;
+        const int length = toneRate_ * 90 / 1000;
+        const int edge = toneRate_ * 8 / 1000;
+        tone_.resize(static_cast<std::size_t>(length));
+        for (int i = 0; i < length; ++i) {
+            const double envelope = std::min(
+                {1.0, static_cast<double>(i) / edge, static_cast<double>(length - i) / edge});
+            const double wave = std::sin(2.0 * std::numbers::pi * 880.0 * i / toneRate_);
+            tone_[static_cast<std::size_t>(i)] = static_cast<Sint16>(4000.0 * envelope * wave);
+        }
+    }
+    return true;
 }
 
 void SdlPlatform::beep() {
-    if (!audioTried_)
-        openAudio();
-    if (audio_ == 0)
+    if (audioBroken_)
+        return;
+    if (audio_ == 0 && !openAudio())
         return;
     // A new beep replaces one still sounding instead of queueing up behind it.
     SDL_ClearQueuedAudio(audio_);
@@ -677,14 +688,15 @@ void SdlPlatform::beep() {
 }
 
 void SdlPlatform::stopBeepWhenDone(Uint64 now) {
-    // A paused device costs nothing while the game waits.
+    // Even a paused device keeps a thread busy, so it is closed once the tone has played.
     if (beepEnds_ == 0 || now < beepEnds_)
         return;
     beepEnds_ = 0;
     if (audio_ == 0)
         return;
     if (SDL_GetQueuedAudioSize(audio_) == 0) {
-        SDL_PauseAudioDevice(audio_, 1);
+        SDL_CloseAudioDevice(audio_);
+        audio_ = 0;
     } else {
         beepEnds_ = now + 50;
     }

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -224,10 +226,21 @@ TEST_F(SdlPlatformTest, ClockIsTheLocalTimeOfDay) {
     }
 }
 
-TEST_F(SdlPlatformTest, BeepWithoutSoundDeviceIsHarmless) {
+int threadCount() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                          std::filesystem::directory_iterator()));
+}
+
+// An open sound device keeps a thread running even when paused: it must go after the tone.
+TEST_F(SdlPlatformTest, BeepClosesItsSoundDeviceAfterTheTone) {
+    const int threadsBefore = threadCount();
     platform_->beep();
     platform_->beep();
-    platform_->hold(std::chrono::milliseconds(200));
+    EXPECT_GT(threadCount(), threadsBefore);
+    platform_->hold(std::chrono::milliseconds(400));
+    EXPECT_EQ(threadCount(), threadsBefore);
+    platform_->beep();
+    EXPECT_GT(threadCount(), threadsBefore);
 }
 
 TEST_F(SdlPlatformTest, CloseTwiceIsSafe) {
