@@ -63,9 +63,13 @@ extern "C" void onStopSignal(int signalNumber) {
 
 // ncurses notes a resize in its own handler; this one also wakes the wait.
 extern "C" void onWindowChange(int signalNumber) {
-    if (cursesWinchAction.sa_handler != SIG_DFL && cursesWinchAction.sa_handler != SIG_IGN &&
-        cursesWinchAction.sa_handler != nullptr) {
-        cursesWinchAction.sa_handler(signalNumber);
+    const struct sigaction& curses = cursesWinchAction;
+    if (curses.sa_flags & SA_SIGINFO) {
+        if (curses.sa_sigaction != nullptr)
+            curses.sa_sigaction(signalNumber, nullptr, nullptr);
+    } else if (curses.sa_handler != SIG_DFL && curses.sa_handler != SIG_IGN &&
+               curses.sa_handler != nullptr) {
+        curses.sa_handler(signalNumber);
     }
     wake();
 }

@@ -136,6 +136,26 @@ expect_frame play "$frames/0002.txt"
 keys -l 2
 keys Enter
 expect_frame play "$frames/0003.txt"
+
+# Resizing: a large pane shows every pixel (no text), a small one only asks for a larger window
+# and refuses keys, and back at 80 x 25 the line entry stands as it was.
+tm resize-window -t play -x 330 -y 104
+for _ in $(seq 50); do
+    blocks=$(tm capture-pane -p -t play | grep -o '▀' | wc -l)
+    [ "$blocks" -gt 500 ] && break
+    sleep 0.1
+done
+[ "$blocks" -gt 500 ] || fail "a 330 x 104 pane does not show the pixels ($blocks half blocks)"
+tm capture-pane -p -t play | grep -q Spieler && fail "the full picture shows text cells"
+tm resize-window -t play -x 30 -y 10
+for _ in $(seq 50); do
+    tm capture-pane -p -t play | grep -q '40 × 25' && break
+    sleep 0.1
+done
+tm capture-pane -p -t play | grep -q '40 × 25' || fail "a 30 x 10 pane does not ask for 40 x 25"
+keys -l x
+tm resize-window -t play -x 80 -y 25
+expect_frame play "$frames/0003.txt"
 keys -l Jxrgen
 keys Home Right DC IC
 keys -l ü
