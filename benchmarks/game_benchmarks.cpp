@@ -1,0 +1,114 @@
+// The game's heaviest moments: one flash of the wheel, one whole spin, and a whole game.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+#include "game/wheel.h"
+#include "screen/headless/headless_platform.h"
+#include "tools/replay/replay.h"
+#include "tools/replay/script.h"
+
+namespace ww {
+namespace {
+
+// Where the wheel's eight sectors are filled from (game/wheel.cpp keeps them to itself).
+constexpr std::array<Point, sectorCount> sectorFillPoints{{
+    {169, 130},
+    {180, 115},
+    {185, 130},
+    {150, 130},
+    {130, 130},
+    {130, 110},
+    {145, 90},
+    {165, 90},
+}};
+
+void wheelFlash(benchmark::State& run) {
+    HeadlessPlatform platform({}, {});
+    attachPlatform(platform);
+    setGraphicsMode();
+    GameState state;
+    drawWheel(state);
+    int colour = 1;
+    for (auto _ : run) {
+        for (const Point& point : sectorFillPoints) {
+            colour = colour % 15 + 1;
+            floodFill(point.x, point.y, colour, 0);
+        }
+        benchmark::DoNotOptimize(screenState().picture.data());
+    }
+    closeScreen();
+}
+BENCHMARK(wheelFlash);
+
+// One spin: the wait for "j", twenty flashes with their busy pauses, and the score.
+void wheelSpin(benchmark::State& run) {
+    HeadlessPlatform platform(std::vector<Key>(1000000, characterKey('j')), {});
+    attachPlatform(platform);
+    setGraphicsMode();
+    GameState state;
+    drawWheel(state);
+    seatWheelContestants(state);
+    for (auto _ : run) {
+        state.loopCounter = 1;
+        locate(20, 1);
+        spinWheel(state);
+    }
+    closeScreen();
+}
+BENCHMARK(wheelSpin);
+
+std::string exampleScript() {
+    std::ifstream file(WARENWETTE_SOURCE_DIR "/examples/whole-game.txt", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+const std::vector<int> exampleClock{4320000, 4326000, 5000025};
+
+// examples/whole-game.txt: registration, three rounds, the wheel and the finale.
+void wholeGame(benchmark::State& run) {
+    std::vector<Key> keys;
+    ScriptError error;
+    if (!parseScript(exampleScript(), keys, error)) {
+        run.SkipWithError("examples/whole-game.txt cannot be read");
+        return;
+    }
+    for (auto _ : run) {
+        HeadlessPlatform platform(keys, exampleClock);
+        if (runProgram(platform) != 0) {
+            run.SkipWithError("the example game did not end");
+            return;
+        }
+    }
+}
+BENCHMARK(wholeGame)->Unit(benchmark::kMillisecond);
+
+// The same game through warenwette-replay, writing its frames as text and PNG files.
+void wholeGameReplayedWithFrames(benchmark::State& run) {
+    const std::filesystem::path frames =
+        std::filesystem::temp_directory_path() / "warenwette-benchmark-frames";
+    const std::string script = exampleScript();
+    for (auto _ : run) {
+        std::filesystem::remove_all(frames);
+        std::istringstream input(script);
+        std::ostringstream output, errors;
+        if (runReplay({"--clock", "43200,43260,50000.25", "--frames", frames.string(), "-"}, input,
+                      output, errors) != 0) {
+            run.SkipWithError("the example game did not end");
+            break;
+        }
+    }
+    std::filesystem::remove_all(frames);
+}
+BENCHMARK(wholeGameReplayedWithFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ww
