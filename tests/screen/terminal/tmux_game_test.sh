@@ -92,6 +92,29 @@ expect_frame() {
     return 1
 }
 
+# The local time of day in hundredths of a second, as the game reads it.
+centiseconds_now() {
+    local t
+    t=$(date +%H:%M:%S.%N)
+    echo $((10#${t:0:2} * 360000 + 10#${t:3:2} * 6000 + 10#${t:6:2} * 100 + 10#${t:9:2}))
+}
+
+# The replay's frame N for the keys typed so far, with the clock readings found so far and
+# perhaps one more.
+replay_frame() {
+    local list="" clock
+    for clock in "${clocks[@]}" ${2:+"$2"}; do
+        list+="${list:+,}$((clock / 100)).$(printf '%02d' $((clock % 100)))"
+    done
+    rm -rf "$work/rf"
+    "$replay" --clock "${list:-0}" --frames "$work/rf" "$work/script" > /dev/null 2>&1
+    [ -e "$(printf '%s/rf/%04d.txt' "$work" "$1")" ] && frame_text "$(printf '%s/rf/%04d.txt' "$work" "$1")"
+}
+
+frame_matches() {
+    [ "$(replay_frame "$@")" == "$paneNow" ]
+}
+
 wait_for_file() {
     for _ in $(seq "$2"); do
         [ -e "$1" ] && return 0
@@ -164,10 +187,17 @@ expect_frame play "$frames/0004.txt"
 keys -l Quatsch
 keys Escape
 keys -l Bert
+actionTime=$(centiseconds_now)
 keys Enter
 
 # ---- On to the end: a guess at every line entry (the cursor shows), "j" at every key wait ------
-# Guesses stay low, so that "all too high" cannot repeat for ever.
+# Every wait is compared with the replay's frame for the same keys. The game seeds its random
+# numbers from the time of day: where the frames part, the clock reading that the game took since
+# the last key is looked for among the hundredths between that key and now, and the replay given
+# it. Guesses stay low, so that "all too high" cannot repeat for ever.
+clocks=()
+frame=5
+comparing=1
 previous=""
 for _ in $(seq 1000); do
     [ -e "$work/play/status" ] && break
@@ -177,14 +207,43 @@ for _ in $(seq 1000); do
         sleep 0.2
         continue
     fi
+    if [ $comparing == 1 ]; then
+        paneNow=$(pane_text play)
+        if ! frame_matches "$frame"; then
+            found=""
+            last=$(($(centiseconds_now) + 10))
+            [ "$last" -lt "$actionTime" ] && last=$((last + 8640000))  # past midnight
+            for ((clock = actionTime - 10; clock <= last; clock++)); do
+                if frame_matches "$frame" $((clock % 8640000)); then
+                    found=$((clock % 8640000))
+                    break
+                fi
+            done
+            if [ -n "$found" ]; then
+                clocks+=("$found")
+            else
+                fail "the pane at wait $frame is not the replay's frame for the same keys"
+                diff <(replay_frame "$frame") <(pane_text play) | sed 's/^/    /'
+                comparing=0
+            fi
+        fi
+        compared=$frame
+    fi
+    actionTime=$(centiseconds_now)
     if [ "$(tm display-message -p -t play '#{cursor_flag}')" == "1" ]; then
-        tm send-keys -t play -l "$((RANDOM % 200))"
+        guess=$((RANDOM % 200))
+        tm send-keys -t play -l "$guess"
         tm send-keys -t play Enter
+        printf '%s\n' "$guess" >> "$work/script"
     else
         tm send-keys -t play -l j
+        printf 'j' >> "$work/script"
     fi
+    frame=$((frame + 1))
     sleep 0.2
 done
+echo "compared $compared waits with the replay, clock readings found: ${clocks[*]}"
+grep -q "DAS RAD" "$work/rf/"*.txt 2> /dev/null && echo "the game went as far as the wheel"
 check_terminal_given_back play
 
 # ---- Signals from outside while the game waits -------------------------------------------------
