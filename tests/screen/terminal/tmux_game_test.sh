@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Plays warenwette in a real terminal, an 80 x 25 tmux pane without a display: compares what the
 # pane shows with the replay's text frames for the same keys, plays the game on to its end, and
-# checks that the terminal settings are as before after every way out (the end, SIGTERM, SIGINT,
-# SIGHUP) and that a closed terminal ends the program.
+# checks that the terminal settings are as before after every way out (the end, the stop after
+# Ctrl+C, SIGTERM, SIGINT, SIGHUP) and that a closed terminal ends the program.
 # Usage: tmux_game_test.sh WARENWETTE WARENWETTE_REPLAY
 set -u
 
@@ -245,6 +245,19 @@ done
 echo "compared $compared waits with the replay, clock readings found: ${clocks[*]}"
 grep -q "DAS RAD" "$work/rf/"*.txt 2> /dev/null && echo "the game went as far as the wheel"
 check_terminal_given_back play
+
+# ---- Ctrl+C in a line entry reaches the game as its key: the game stops itself --------------
+printf '12{Ctrl+C}' > "$work/ctrlc-script"
+"$replay" --frames "$work/ctrlc-frames" "$work/ctrlc-script" > /dev/null 2>&1
+start_game ctrlc
+wait_for_file "$work/ctrlc/pid" 50
+expect_frame ctrlc "$frames/0001.txt"
+tm send-keys -t ctrlc -l 12
+tm send-keys -t ctrlc C-c
+expect_frame ctrlc "$work/ctrlc-frames/0002.txt"
+sleep 1  # keys typed during the stop's pause are dropped
+tm send-keys -t ctrlc -l x
+check_terminal_given_back ctrlc
 
 # ---- Signals from outside while the game waits -------------------------------------------------
 for signal in TERM INT HUP; do
