@@ -231,14 +231,30 @@ class SdlPlatform final : public Platform {
 };
 
 bool SdlPlatform::start(std::string& whyNot) {
+    std::string displayNamed;  // the display asked for, to name it when it cannot be opened
 #if defined(__unix__) && !defined(__APPLE__)
-    const auto isSet = [](const char* name) {
+    const auto valueOf = [](const char* name) {
         const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
+        return std::string(value != nullptr ? value : "");
     };
-    if (!isSet("SDL_VIDEODRIVER") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
-        whyNot = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
+    if (valueOf("SDL_VIDEODRIVER").empty()) {
+        const std::string x11 = valueOf("DISPLAY");
+        const std::string wayland = valueOf("WAYLAND_DISPLAY");
+        if (x11.empty() && wayland.empty()) {
+            whyNot = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+            return false;
+        }
+        // Only drivers that show a window; SDL would otherwise fall back to an invisible one.
+        std::string drivers;
+        if (!x11.empty()) {
+            drivers = "x11";
+            displayNamed = "DISPLAY=" + x11;
+        }
+        if (!wayland.empty()) {
+            drivers += drivers.empty() ? "wayland" : ",wayland";
+            displayNamed += (displayNamed.empty() ? "" : " or ") + ("WAYLAND_DISPLAY=" + wayland);
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
 #endif
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -249,7 +265,9 @@ bool SdlPlatform::start(std::string& whyNot) {
     endSignals_ = std::make_unique<EndSignals>(endEventType_);
     // Video only: the joystick subsystem would bring polling back, audio starts on its own.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        whyNot = std::string("cannot start the display: ") + SDL_GetError();
+        whyNot = displayNamed.empty() ? std::string("cannot start the display: ")
+                                      : "cannot open a window on " + displayNamed + ": ";
+        whyNot += SDL_GetError();
         return false;
     }
     videoStarted_ = true;
