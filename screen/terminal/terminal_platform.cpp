@@ -76,7 +76,9 @@ extern "C" void onWindowChange(int signalNumber) {
 
 // ---- The terminal --------------------------------------------------------------------------
 
-constexpr int escapeDelayMs = 25;
+// Long enough for a key sequence to arrive whole over a network, short enough for Esc to feel
+// instant.
+constexpr int escapeDelayMs = 50;
 // Consecutive wakes with input reported but none there: the terminal is gone (end of file).
 constexpr int emptyWakesForLostTerminal = 20;
 constexpr const char* synchronizedBegin = "\033[?2026h";
@@ -158,7 +160,7 @@ class TerminalPlatform final : public Platform {
     void hold(std::chrono::milliseconds duration) override;
 
   private:
-    void installSignals();
+    void installStopSignals();
     void restoreSignals();
     void lookUpKeys();
     void readInput(int timeoutMs);
@@ -185,6 +187,7 @@ class TerminalPlatform final : public Platform {
     int emptyWakes_ = 0;
     const char* cursorShape_ = nullptr;  // DECSCUSR from terminfo, when the terminal has it
     const char* cursorShapeReset_ = nullptr;
+    bool cursorShapeChanged_ = false;
     std::string syncBegin_, syncEnd_;
 
     Picture picture_{};
@@ -209,10 +212,14 @@ void TerminalPlatform::open() {
     wakeReadFd = pipeFds[0];
     wakeWriteFd = pipeFds[1];
     stopSignal = 0;
+    // Before ncurses starts, so that it leaves these signals to us and a stop that comes while
+    // it sets the terminal up still finds the way back.
+    installStopSignals();
     sigaction(SIGWINCH, nullptr, &originalWinch_);
 
     screen_ = newterm(term_.c_str(), stdout, stdin);
     if (screen_ == nullptr) {
+        restoreSignals();
         ::close(wakeReadFd);
         ::close(wakeWriteFd);
         wakeReadFd = wakeWriteFd = -1;
@@ -247,7 +254,10 @@ void TerminalPlatform::open() {
         syncEnd_ = synchronizedEnd;
     }
     lookUpKeys();
-    installSignals();
+    struct sigaction winch {};
+    winch.sa_handler = onWindowChange;
+    sigemptyset(&winch.sa_mask);
+    sigaction(SIGWINCH, &winch, &cursesWinchAction);
 }
 
 void TerminalPlatform::lookUpKeys() {
@@ -280,7 +290,7 @@ void TerminalPlatform::lookUpKeys() {
     decoder_ = KeyDecoder(extraCodes_);
 }
 
-void TerminalPlatform::installSignals() {
+void TerminalPlatform::installStopSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
@@ -290,10 +300,6 @@ void TerminalPlatform::installSignals() {
         sigaction(signalNumber, &action, &previous);
         savedActions_.emplace_back(signalNumber, previous);
     }
-    struct sigaction winch {};
-    winch.sa_handler = onWindowChange;
-    sigemptyset(&winch.sa_mask);
-    sigaction(SIGWINCH, &winch, &cursesWinchAction);
 }
 
 void TerminalPlatform::restoreSignals() {
@@ -308,7 +314,7 @@ void TerminalPlatform::close() {
         return;
     open_ = false;
     restoreSignals();
-    if (cursorShapeReset_ != nullptr)
+    if (cursorShapeChanged_ && cursorShapeReset_ != nullptr)
         putp(cursorShapeReset_);
     curs_set(1);
     endwin();
@@ -438,6 +444,7 @@ void TerminalPlatform::placeCursor(Layout layout, Origin origin) {
     if (cursorShape_ != nullptr) {
         // A whole block for insert, an underline (half a cell, near enough) for overwrite.
         putp(tiparm(cursorShape_, wanted == 2 ? 2 : 4));
+        cursorShapeChanged_ = true;
         curs_set(1);
     } else {
         curs_set(wanted);
