@@ -170,6 +170,20 @@ class Game:
                               % (what, count, first))
             time.sleep(0.1)
 
+    def size(self):
+        geometry = self.display.run(["xdotool", "getwindowgeometry", "--shell", self.window])
+        values = dict(line.split("=") for line in geometry.decode().split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def resize(self, width, height):
+        # Into the corner first: a screenshot only holds what lies on the screen.
+        self.display.run(["xdotool", "windowmove", "--sync", self.window, "0", "0"])
+        self.display.run(["xdotool", "windowsize", "--sync", self.window, str(width),
+                          str(height)])
+        time.sleep(0.3)  # long enough for a window that would snap back to do so
+        if self.size() != (width, height):
+            raise Failure("the window went from %dx%d to %dx%d" % ((width, height) + self.size()))
+
     def keys(self, names):
         self.display.run(["xdotool", "windowfocus", "--sync", self.window])
         self.display.run(["xdotool", "key", "--delay", "30"] + names)
@@ -262,6 +276,11 @@ def main():
             game.wait_for_picture(frames[FIRST_FRAME], "the count prompt")
             game.keys(WINDOW_KEYS)
             game.wait_for_picture(frames[TYPED_FRAME], "the second name's prompt")
+            # Any size the user gives is kept, and the picture is redrawn letterboxed into it
+            # (at over twice the size, so that each picture pixel has a clean centre to compare).
+            for width, height in ((1200, 700), (900, 1000)):
+                game.resize(width, height)
+                game.wait_for_picture(frames[TYPED_FRAME], "the window at %dx%d" % (width, height))
             game.ask_to_close()
             game.exit_status("closing the window")
 
