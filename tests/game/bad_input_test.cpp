@@ -120,7 +120,7 @@ class Player : public Platform {
     int beeps = 0;
     std::size_t keysGiven = 0;
 
-    // The first frame after the one that shows this text, or the last frame.
+    // The first frame that shows this text, or the last frame.
     const Frame& firstShowing(std::string_view wanted) const {
         for (const Frame& frame : frames) {
             if (frame.shows(wanted))
