@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures the terminal backend in a real terminal (a tmux pane): the bytes the game writes for
 # its first picture, for one character typed into a line entry and for each wheel flash, and the
-# CPU it uses while it waits for a key. Plays one game with four players, so the wheel is reached.
+# CPU it uses while it waits for a key. Plays one game with four players, so the wheel is reached;
+# in a pane larger than 80 x 25 the moves are chosen at 80 x 25 and the count typed and the wheel
+# are measured at the size asked for.
 # Usage: scripts/measure_terminal.sh [WARENWETTE] [COLUMNS LINES]
 #   WARENWETTE defaults to build/app/warenwette; the pane is 80 x 25 unless given.
 set -eu
@@ -53,30 +55,37 @@ pid=$(cat "$work/pid")
 settle
 first=$(size)
 
+# The first line entry is the count of players: the typed character is measured there.
+before=$(size)
 tm send-keys -t m -l 4
+settle
+typed=$(($(size) - before))
 tm send-keys -t m Enter
+# The moves are chosen by what the compact picture shows; a larger pane is given back for the
+# wheel, which has only key waits.
+large=0
+if [ "$columns" -gt 80 ] || [ "$lines" -gt 25 ]; then
+    large=1
+    tm resize-window -t m -x 80 -y 25
+fi
 for name in Anna Bert Cleo Dora; do
     settle
     tm send-keys -t m -l "$name"
     tm send-keys -t m Enter
 done
 
-typed=""
 waitCpu=""
 guess=0
 for _ in $(seq 500); do
     [ -e "$work/status" ] && break
     settle
     [ -e "$work/status" ] && break
-    if cursor_shown; then
-        if [ -z "$typed" ]; then
-            before=$(size)
-            tm send-keys -t m -l 7
-            settle
-            typed=$(($(size) - before))
-            tm send-keys -t m BSpace
-            settle
-        fi
+    if [ $large == 1 ] && tm capture-pane -p -t m | grep -q "DAS RAD"; then
+        tm resize-window -t m -x "$columns" -y "$lines"
+        large=2
+        settle
+    fi
+    if [ $large != 2 ] && cursor_shown; then
         # Distinct small guesses: never all too high, and a human always wins round one.
         tm send-keys -t m -l "$((guess % 4))"
         tm send-keys -t m Enter
