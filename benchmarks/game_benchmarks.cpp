@@ -18,18 +18,6 @@
 namespace ww {
 namespace {
 
-// Where the wheel's eight sectors are filled from (game/wheel.cpp keeps them to itself).
-constexpr std::array<Point, sectorCount> sectorFillPoints{{
-    {169, 130},
-    {180, 115},
-    {185, 130},
-    {150, 130},
-    {130, 130},
-    {130, 110},
-    {145, 90},
-    {165, 90},
-}};
-
 void wheelFlash(benchmark::State& run) {
     HeadlessPlatform platform({}, {});
     attachPlatform(platform);

@@ -14,18 +14,6 @@ constexpr int pauseSteps = 2000;
 constexpr double sectorColourRange = 16.0;
 constexpr double scoreRange = 100.0;
 
-// Numbered in the order they are filled, which does not go round the wheel.
-constexpr std::array<Point, sectorCount> sectorFillPoints{{
-    {169, 130},
-    {180, 115},
-    {185, 130},
-    {150, 130},
-    {130, 130},
-    {130, 110},
-    {145, 90},
-    {165, 90},
-}};
-
 constexpr std::array<const char*, wheelSlotCount> defaultNames{{
     "Player 1",
     "Player 2",

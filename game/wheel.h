@@ -1,9 +1,23 @@
 #pragma once
 // The steps of the wheel phase, for the tests that look at them one by one.
 
+#include <array>
+
 #include "game/game_state.h"
 
 namespace ww {
+
+/// Where each sector is filled from, numbered in the order they are filled (not round the wheel).
+inline constexpr std::array<Point, sectorCount> sectorFillPoints{{
+    {169, 130},
+    {180, 115},
+    {185, 130},
+    {150, 130},
+    {130, 130},
+    {130, 110},
+    {145, 90},
+    {165, 90},
+}};
 
 /// Clears the screen and draws the wheel with its rim, spokes and title.
 void drawWheel(GameState& state);
