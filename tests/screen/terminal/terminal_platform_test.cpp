@@ -191,22 +191,22 @@ class PlatformOnPty {
 TEST(TerminalPlatform, TerminalBytesBecomeTheGamesKeys) {
     struct Typed {
         std::string bytes;
-        std::string key;  // as the child reports it; empty for a refused character
+        std::string key;  // as the child reports it; empty where no key may come
     };
     const std::vector<Typed> typed{
         {"j", "key 106 0"},
         {"\xc3\xa4", "key 132 0"},   // ä
         {"\xe2\x82\xac", ""},        // € is not in code page 437
+        {"\xff", ""},                // not UTF-8 at all
+        {"\xc3", ""},                // a sequence cut off by the next key
         {"\x1b[1;5D", "key 0 115"},  // Ctrl+Left
         {"\x1bOP", "key 0 59"},      // F1
         {"\x1b[3~", "key 0 83"},     // Del
         {"\x1b[1;2Q", "key 0 85"},   // Shift+F2
         {"\x1b", "key 27 0"},        // a lone Esc
-        {"\x1b"
-         "a",
-         "key 0 30"},         // Alt+A
-        {"\x03", "key 3 0"},  // Ctrl+C, no signal
-        {"\x7f", "key 8 0"},  // Backspace
+        {"\x1b\x61", "key 0 30"},    // Alt+A
+        {"\x03", "key 3 0"},         // Ctrl+C, no signal
+        {"\x7f", "key 8 0"},         // Backspace
         {"\r", "key 13 0"},
         {"\t", "key 9 0"},
     };
