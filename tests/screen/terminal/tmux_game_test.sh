@@ -9,14 +9,16 @@ set -u
 game=$1
 replay=$2
 
-if ! command -v tmux > /dev/null; then
-    if [ -n "${CI:-}" ]; then
-        echo "FAIL: tmux is not installed"
-        exit 1
+for tool in tmux faketime; do
+    if ! command -v "$tool" > /dev/null; then
+        if [ -n "${CI:-}" ]; then
+            echo "FAIL: $tool is not installed"
+            exit 1
+        fi
+        echo "SKIP: $tool is not installed"
+        exit 77
     fi
-    echo "SKIP: tmux is not installed"
-    exit 77
-fi
+done
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
@@ -36,14 +38,17 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Starts the game in a new 80 x 25 session; the pane notes the game's pid, its exit status and
-# the terminal settings before and after.
+# Starts the game in a new 80 x 25 session, behind the command given after the session's name;
+# the pane notes the game's pid, its exit status and the terminal settings before and after.
 start_game() {
     local name=$1 dir=$work/$1
+    shift
+    local wrapper=""
+    [ $# -gt 0 ] && wrapper=$(printf '%q ' "$@")
     mkdir -p "$dir"
     cat > "$dir/run.sh" << EOF
 stty -g > "$dir/before"
-sh -c 'echo \$\$ > "$dir/pid"; exec "$game"'
+sh -c 'echo \$\$ > "$dir/pid"; exec $wrapper "$game"'
 echo \$? > "$dir/status.tmp"
 stty -g > "$dir/after"
 mv "$dir/status.tmp" "$dir/status"
@@ -92,29 +97,6 @@ expect_frame() {
     return 1
 }
 
-# The local time of day in hundredths of a second, as the game reads it.
-centiseconds_now() {
-    local t
-    t=$(date +%H:%M:%S.%N)
-    echo $((10#${t:0:2} * 360000 + 10#${t:3:2} * 6000 + 10#${t:6:2} * 100 + 10#${t:9:2}))
-}
-
-# The replay's frame N for the keys typed so far, with the clock readings found so far and
-# perhaps one more.
-replay_frame() {
-    local list="" clock
-    for clock in "${clocks[@]}" ${2:+"$2"}; do
-        list+="${list:+,}$((clock / 100)).$(printf '%02d' $((clock % 100)))"
-    done
-    rm -rf "$work/rf"
-    "$replay" --clock "${list:-0}" --frames "$work/rf" "$work/script" > /dev/null 2>&1
-    [ -e "$(printf '%s/rf/%04d.txt' "$work" "$1")" ] && frame_text "$(printf '%s/rf/%04d.txt' "$work" "$1")"
-}
-
-frame_matches() {
-    [ "$(replay_frame "$@")" == "$paneNow" ]
-}
-
 wait_for_file() {
     for _ in $(seq "$2"); do
         [ -e "$1" ] && return 0
@@ -146,7 +128,7 @@ if [ ! -e "$frames/0004.txt" ]; then
     exit 1
 fi
 
-start_game play
+start_game play env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "2026-12-23 12:00:00"
 wait_for_file "$work/play/pid" 50 || fail "the game did not start"
 keys() {
     tm send-keys -t play "$@"
@@ -187,63 +169,45 @@ expect_frame play "$frames/0004.txt"
 keys -l Quatsch
 keys Escape
 keys -l Bert
-actionTime=$(centiseconds_now)
-keys Enter
 
-# ---- On to the end: a guess at every line entry (the cursor shows), "j" at every key wait ------
-# Every wait is compared with the replay's frame for the same keys. The game seeds its random
-# numbers from the time of day: where the frames part, the clock reading that the game took since
-# the last key is looked for among the hundredths between that key and now, and the replay given
-# it. Guesses stay low, so that "all too high" cannot repeat for ever.
-clocks=()
-frame=5
-comparing=1
-previous=""
-for _ in $(seq 1000); do
-    [ -e "$work/play/status" ] && break
-    now=$(tm capture-pane -p -e -t play 2> /dev/null)
-    if [ "$now" != "$previous" ]; then
-        previous=$now
-        sleep 0.2
-        continue
+# ---- On to the end, every wait against the replay -------------------------------------------
+# The game in this pane reads a clock held at noon (faketime), so the replay with --clock 43200
+# draws the same prizes and guesses. The keys for the rest of the game come from the replay
+# itself: a guess at every line entry, "j" at every key wait, until the game ends. Then they are
+# typed into the pane one wait at a time, each wait checked against its frame.
+gameFrames=$work/game-frames
+declare -A keysAt
+guesses=(120 35 180 64 99 150 7 42 170 88)
+for ((turn = 0; turn < 400; turn++)); do
+    rm -rf "$gameFrames"
+    "$replay" --clock 43200 --frames "$gameFrames" "$work/script" > "$work/game.list" 2> /dev/null
+    status=$?
+    [ $status -eq 0 ] && break
+    last=$(grep -v '^end ' "$work/game.list" | tail -n 1)
+    if [ $status -ne 3 ] || [ -z "$last" ]; then
+        fail "the replay cannot play the game on (status $status)"
+        break
     fi
-    if [ $comparing == 1 ]; then
-        paneNow=$(pane_text play)
-        if ! frame_matches "$frame"; then
-            found=""
-            last=$(($(centiseconds_now) + 10))
-            [ "$last" -lt "$actionTime" ] && last=$((last + 8640000))  # past midnight
-            for ((clock = actionTime - 10; clock <= last; clock++)); do
-                if frame_matches "$frame" $((clock % 8640000)); then
-                    found=$((clock % 8640000))
-                    break
-                fi
-            done
-            if [ -n "$found" ]; then
-                clocks+=("$found")
-            else
-                fail "the pane at wait $frame is not the replay's frame for the same keys"
-                diff <(replay_frame "$frame") <(pane_text play) | sed 's/^/    /'
-                comparing=0
-            fi
-        fi
-        compared=$frame
-    fi
-    actionTime=$(centiseconds_now)
-    if [ "$(tm display-message -p -t play '#{cursor_flag}')" == "1" ]; then
-        guess=$((RANDOM % 200))
-        tm send-keys -t play -l "$guess"
-        tm send-keys -t play Enter
-        printf '%s\n' "$guess" >> "$work/script"
+    waitNumber=$((10#${last%% *}))
+    if [ "${last#* }" == line ]; then
+        keysAt[$waitNumber]=${guesses[$((turn % ${#guesses[@]}))]}
+        printf '%s\n' "${keysAt[$waitNumber]}" >> "$work/script"
     else
-        tm send-keys -t play -l j
+        keysAt[$waitNumber]=j
         printf 'j' >> "$work/script"
     fi
-    frame=$((frame + 1))
-    sleep 0.2
 done
-echo "compared $compared waits with the replay, clock readings found: ${clocks[*]}"
-grep -q "DAS RAD" "$work/rf/"*.txt 2> /dev/null && echo "the game went as far as the wheel"
+lastWait=$(grep -c -v '^end ' "$work/game.list")
+keys Enter  # ends the second name: the game goes on to the stage
+compared=4
+for ((waitNumber = 5; waitNumber <= lastWait; waitNumber++)); do
+    expect_frame play "$(printf '%s/%04d.txt' "$gameFrames" "$waitNumber")" || break
+    compared=$waitNumber
+    tm send-keys -t play -l "${keysAt[$waitNumber]}"
+    [ "${keysAt[$waitNumber]}" == j ] || tm send-keys -t play Enter
+done
+echo "compared $compared waits with the replay"
+grep -q "DAS RAD" "$gameFrames/"*.txt && echo "the game went as far as the wheel"
 check_terminal_given_back play
 
 # ---- Ctrl+C in a line entry reaches the game as its key: the game stops itself --------------
