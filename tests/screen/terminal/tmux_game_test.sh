@@ -128,7 +128,10 @@ if [ ! -e "$frames/0004.txt" ]; then
     exit 1
 fi
 
-start_game play env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "2026-12-23 12:00:00"
+# faketime's preloaded library must not stop a sanitizer build from starting.
+start_game play env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    faketime -f "2026-12-23 12:00:00"
 wait_for_file "$work/play/pid" 50 || fail "the game did not start"
 keys() {
     tm send-keys -t play "$@"
