@@ -40,6 +40,9 @@ inline constexpr std::uint8_t altQ = 16, altA = 30, altZ = 44;  // Alt+letters: 
 /// The scan code of Alt with a letter 'A'..'Z' (the PC keyboard's letter positions).
 std::uint8_t altLetterScan(char letter);
 
+/// The machine's local time of day in hundredths of a second since midnight, for backends.
+int localCentisecondsSinceMidnight();
+
 /// Why the screen layer asks for the picture to be shown.
 enum class ShowMoment {
     lineEntry,  // a line entry begins: its prompt and "? " are shown

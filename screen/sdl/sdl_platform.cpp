@@ -650,12 +650,7 @@ void SdlPlatform::hold(std::chrono::milliseconds duration) {
 }
 
 int SdlPlatform::centisecondsSinceMidnight() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const int seconds = std::min(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec, 86399);
-    return seconds * 100 + static_cast<int>(now.tv_nsec / 10'000'000);
+    return localCentisecondsSinceMidnight();
 }
 
 bool SdlPlatform::openAudio() {

@@ -544,12 +544,7 @@ void TerminalPlatform::discardTypedKeys() {
 }
 
 int TerminalPlatform::centisecondsSinceMidnight() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const int seconds = local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
-    return std::clamp(seconds * 100 + static_cast<int>(now.tv_nsec / 10000000), 0, 8639999);
+    return localCentisecondsSinceMidnight();
 }
 
 void TerminalPlatform::beep() {
