@@ -9,11 +9,6 @@
 namespace ww {
 namespace {
 
-constexpr std::uint8_t ctrl(char letter) {
-    return static_cast<std::uint8_t>(letter - 'A' + 1);
-}
-constexpr std::uint8_t enterCode = 13, backspaceCode = 8, tabCode = 9, escapeCode = 27;
-constexpr std::uint8_t ctrlEnterCode = 10, ctrlCCode = 3;
 constexpr std::size_t tabWidth = 8;
 
 bool isWordCharacter(char c) {
@@ -71,18 +66,18 @@ void nextWord(EditedLine& line) {
     line.position = at;
 }
 
-// Keys that move or clear and so also end insert mode.
+// Keys that move or clear and so also end insert mode. Never given a typed glyph.
 bool applyOverwriteKey(EditedLine& line, Key key, KeyEffect& effect) {
     const bool extended = key.code == 0;
-    const auto is = [&](std::uint8_t scanCode, std::uint8_t controlCode) {
-        return extended ? key.scan == scanCode : key.code == controlCode;
+    const auto is = [&](std::uint8_t scanCode, Key chord) {
+        return extended ? key.scan == scanCode : key == chord;
     };
     effect = KeyEffect::edited;
-    if (!extended && key.code == enterCode) {
+    if (!extended && key.code == keyCode::enter) {
         effect = KeyEffect::finished;
-    } else if (is(scan::home, ctrl('K'))) {
+    } else if (is(scan::home, ctrlKey('K'))) {
         line.position = 0;
-    } else if (is(scan::end, ctrl('N'))) {
+    } else if (is(scan::end, ctrlKey('N'))) {
         line.position = line.text.size();
     } else if (extended && key.scan == scan::left) {
         if (line.position > 0)
@@ -94,13 +89,13 @@ bool applyOverwriteKey(EditedLine& line, Key key, KeyEffect& effect) {
         } else {
             ++line.position;
         }
-    } else if (is(scan::ctrlLeft, ctrl('B'))) {
+    } else if (is(scan::ctrlLeft, ctrlKey('B'))) {
         previousWord(line);
-    } else if (is(scan::ctrlRight, ctrl('F'))) {
+    } else if (is(scan::ctrlRight, ctrlKey('F'))) {
         nextWord(line);
-    } else if (is(scan::ctrlEnd, ctrl('E'))) {
+    } else if (is(scan::ctrlEnd, ctrlKey('E'))) {
         line.text.erase(line.position);
-    } else if (!extended && (key.code == escapeCode || key.code == ctrl('U'))) {
+    } else if (!extended && (key.code == keyCode::escape || key == ctrlKey('U'))) {
         line.text.clear();
         line.position = 0;
     } else {
@@ -111,7 +106,7 @@ bool applyOverwriteKey(EditedLine& line, Key key, KeyEffect& effect) {
 }
 
 bool isSilentKey(Key key) {
-    if (key.code == ctrlEnterCode)
+    if (key.code == keyCode::ctrlEnter)
         return true;
     if (key.code != 0)
         return false;
@@ -255,10 +250,13 @@ Key readEditKey(const LineOnScreen& screenLine, const EditedLine& line, ShowMome
 }  // namespace
 
 KeyEffect applyKey(EditedLine& line, Key key) {
+    // A glyph the layout typed ("§" is 21) is text, whatever chord shares its code.
+    if (key.glyph)
+        return typeCharacter(line, static_cast<char>(key.code));
     KeyEffect effect = KeyEffect::edited;
     if (applyOverwriteKey(line, key, effect))
         return effect;
-    if (key == ctrlBreakKey || key.code == ctrlCCode)
+    if (key == ctrlBreakKey || key == ctrlKey('C'))
         return KeyEffect::interrupted;
     if (isSilentKey(key))
         return KeyEffect::ignored;
@@ -275,16 +273,16 @@ KeyEffect applyKey(EditedLine& line, Key key) {
         return KeyEffect::refused;
     }
     switch (key.code) {
-        case backspaceCode:
+        case keyCode::backspace:
             backspace(line);
             return KeyEffect::edited;
-        case tabCode:
+        case keyCode::tab:
             return typeTab(line);
-        case ctrl('R'):
+        case ctrlKey('R').code:
             line.insert = !line.insert;
             return KeyEffect::edited;
-        case ctrl('G'):
-        case ctrl('L'):
+        case ctrlKey('G').code:
+        case ctrlKey('L').code:
             return KeyEffect::refused;
         default:
             return typeCharacter(line, static_cast<char>(key.code));

@@ -466,16 +466,16 @@ void SdlPlatform::onKeyDown(const SDL_KeyboardEvent& key) {
             if (key.repeat == 0)
                 toggleFullscreen();
         } else {
-            take(characterKey(ctrl ? 10 : 13));
+            take(characterKey(ctrl ? keyCode::ctrlEnter : keyCode::enter));
         }
         return;
     }
     if (sym == SDLK_BACKSPACE)
-        return take(characterKey(8));
+        return take(characterKey(keyCode::backspace));
     if (sym == SDLK_TAB)
-        return take(characterKey(9));
+        return take(characterKey(keyCode::tab));
     if (sym == SDLK_ESCAPE)
-        return take(characterKey(27));
+        return take(characterKey(keyCode::escape));
     if (sym == SDLK_PAUSE) {
         if (ctrl)
             take(ctrlBreakKey);
@@ -491,13 +491,13 @@ void SdlPlatform::onKeyDown(const SDL_KeyboardEvent& key) {
     if (auto scanCode = functionScan(sym))
         return take(extendedKey(*scanCode));
     if (sym >= SDLK_a && sym <= SDLK_z) {
-        const int letter = sym - SDLK_a;
+        const char letter = static_cast<char>('A' + (sym - SDLK_a));
         // Ctrl with Alt is AltGr on some systems: it types a character, which text input brings.
         if (ctrl && !alt) {
-            take(characterKey(static_cast<std::uint8_t>(letter + 1)));
+            take(ctrlKey(letter));
             swallowText_ = true;
         } else if ((mod & KMOD_LALT) != 0 && !ctrl && (mod & KMOD_MODE) == 0) {
-            take(extendedKey(altLetterScan(static_cast<char>('A' + letter))));
+            take(extendedKey(altLetterScan(letter)));
             swallowText_ = true;
         }
     }
@@ -520,11 +520,11 @@ void SdlPlatform::onText(const char* utf8) {
         const auto status = decoder.feed(static_cast<std::uint8_t>(*at));
         if (status == Utf8Decoder::Status::incomplete)
             continue;
-        std::optional<std::uint8_t> code;
+        std::optional<Key> key;
         if (status == Utf8Decoder::Status::complete)
-            code = unicodeToCp437(decoder.character());
-        if (code) {
-            keys_.push_back(characterKey(*code));
+            key = typedCharacterKey(decoder.character());
+        if (key) {
+            keys_.push_back(*key);
         } else {
             beep();
         }

@@ -5,13 +5,11 @@
 
 #include <utility>
 
-#include "screen/cp437.h"
-
 namespace ww::terminal {
 
 namespace {
 
-constexpr char32_t escape = 27;
+constexpr char32_t escape = keyCode::escape;
 
 bool isAsciiLetter(char32_t c) {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
@@ -22,24 +20,18 @@ bool isAsciiLetter(char32_t c) {
 std::optional<KeyEvent> characterKeyEvent(char32_t character) {
     if (character == 0)
         return std::nullopt;
-    // Terminals send Backspace as DEL or as Ctrl+H; the line editor knows it as 8.
-    if (character == 127 || character == 8)
-        return Key{characterKey(8)};
-    if (character < 127)
-        return Key{characterKey(static_cast<std::uint8_t>(character))};
-    if (auto code = unicodeToCp437(character))
-        return Key{characterKey(*code)};
+    // Terminals send Backspace as DEL or as Ctrl+H.
+    if (character == 127 || character == keyCode::backspace)
+        return Key{characterKey(keyCode::backspace)};
+    if (auto key = typedCharacterKey(character))
+        return KeyEvent{*key};
     return RefusedCharacter{};
 }
 
 const std::vector<NamedKeyCapability>& namedKeyCapabilities() {
     static const std::vector<NamedKeyCapability> capabilities{
-        {"kLFT5", scan::ctrlLeft},
-        {"kRIT5", scan::ctrlRight},
-        {"kEND5", scan::ctrlEnd},
-        {"kHOM5", 119},
-        {"kPRV5", 132},
-        {"kNXT5", 118},
+        {"kLFT5", scan::ctrlLeft}, {"kRIT5", scan::ctrlRight},  {"kEND5", scan::ctrlEnd},
+        {"kHOM5", scan::ctrlHome}, {"kPRV5", scan::ctrlPageUp}, {"kNXT5", scan::ctrlPageDown},
     };
     return capabilities;
 }
@@ -52,8 +44,8 @@ std::optional<KeyEvent> functionKeyEvent(int keyCode,
     // xterm numbers Shift+F1.. as F13.., Ctrl+F1.. as F25..; the PC gives them their own codes.
     if (keyCode >= KEY_F(1) && keyCode <= KEY_F(36)) {
         const int index = (keyCode - KEY_F(1)) % 12, group = (keyCode - KEY_F(1)) / 12;
-        static constexpr std::uint8_t tenths[3] = {scan::f1, 84, 94};
-        static constexpr std::uint8_t elevenths[3] = {scan::f11, 135, 137};
+        static constexpr std::uint8_t tenths[3] = {scan::f1, scan::shiftF1, scan::ctrlF1};
+        static constexpr std::uint8_t elevenths[3] = {scan::f11, scan::shiftF11, scan::ctrlF11};
         if (index < 10)
             return extended(static_cast<std::uint8_t>(tenths[group] + index));
         return extended(static_cast<std::uint8_t>(elevenths[group] + index - 10));
@@ -90,11 +82,11 @@ std::optional<KeyEvent> functionKeyEvent(int keyCode,
         case KEY_SDC:
             return extended(scan::del);
         case KEY_BTAB:
-            return extended(15);
+            return extended(scan::shiftTab);
         case KEY_BACKSPACE:
-            return Key{characterKey(8)};
+            return Key{characterKey(keyCode::backspace)};
         case KEY_ENTER:
-            return Key{characterKey(13)};
+            return Key{characterKey(keyCode::enter)};
         case KEY_BREAK:
             return Key{ctrlBreakKey};
         default:
@@ -134,9 +126,9 @@ void KeyDecoder::feedCharacter(char32_t character) {
                 emit(Key{extendedKey(altLetterScan(letter))});
                 state_ = State::plain;
             } else if (character == escape) {
-                emit(Key{characterKey(27)});
+                emit(Key{characterKey(keyCode::escape)});
             } else {
-                emit(Key{characterKey(27)});
+                emit(Key{characterKey(keyCode::escape)});
                 state_ = State::plain;
                 feedCharacter(character);
             }
@@ -167,7 +159,7 @@ void KeyDecoder::feedFunctionKey(int keyCode) {
 
 void KeyDecoder::feedPause() {
     if (state_ == State::escape)
-        emit(Key{characterKey(27)});
+        emit(Key{characterKey(keyCode::escape)});
     state_ = State::plain;
 }
 

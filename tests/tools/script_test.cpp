@@ -52,6 +52,16 @@ TEST(Script, NamedKeysAndRawCodes) {
         EXPECT_EQ(keysOf(c.script), std::vector<Key>{c.key}) << c.script;
 }
 
+TEST(Script, ALiteralGlyphIsTypedAndTheChordsStayChords) {
+    // "§" and Ctrl+U share code 21: only the literal character is typed as it shows.
+    const std::vector<Key> keys = keysOf("\u00a7\u00b6\u263a\t\x15{#21}{Ctrl+U}");
+    EXPECT_EQ(keys, (std::vector<Key>{typedCharacter(21), typedCharacter(20), typedCharacter(1),
+                                      characterKey(9), characterKey(21), characterKey(21),
+                                      ctrlKey('U')}));
+    EXPECT_TRUE(keys[0].glyph);
+    EXPECT_FALSE(keys[6].glyph);
+}
+
 TEST(Script, ErrorsNameLineAndColumn) {
     struct Case {
         const char* script;

@@ -9,16 +9,12 @@
 namespace ww {
 namespace {
 
-constexpr std::uint8_t ctrlCode(char letter) {
-    return static_cast<std::uint8_t>(letter - 'A' + 1);
-}
-
 std::map<std::string, Key, std::less<>> buildNamedKeys() {
     std::map<std::string, Key, std::less<>> keys{
-        {"Enter", characterKey(13)},
-        {"Esc", characterKey(27)},
-        {"Backspace", characterKey(8)},
-        {"Tab", characterKey(9)},
+        {"Enter", characterKey(keyCode::enter)},
+        {"Esc", characterKey(keyCode::escape)},
+        {"Backspace", characterKey(keyCode::backspace)},
+        {"Tab", characterKey(keyCode::tab)},
         {"Del", extendedKey(scan::del)},
         {"Ins", extendedKey(scan::insert)},
         {"Home", extendedKey(scan::home)},
@@ -34,14 +30,14 @@ std::map<std::string, Key, std::less<>> buildNamedKeys() {
         {"Ctrl+Left", extendedKey(scan::ctrlLeft)},
         {"Ctrl+Right", extendedKey(scan::ctrlRight)},
         {"Ctrl+End", extendedKey(scan::ctrlEnd)},
-        {"Ctrl+Enter", characterKey(10)},
+        {"Ctrl+Enter", characterKey(keyCode::ctrlEnter)},
         {"Ctrl+Break", ctrlBreakKey},
     };
     for (int n = 1; n <= 10; ++n) {
         keys["F" + std::to_string(n)] = extendedKey(static_cast<std::uint8_t>(scan::f1 + n - 1));
     }
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        keys[std::string("Ctrl+") + letter] = characterKey(ctrlCode(letter));
+        keys[std::string("Ctrl+") + letter] = ctrlKey(letter);
         keys[std::string("Alt+") + letter] = extendedKey(altLetterScan(letter));
     }
     return keys;
@@ -58,6 +54,7 @@ std::optional<Key> rawCodeKey(std::string_view name) {
     }
     if (code < 1 || code > 255)
         return std::nullopt;
+    // Below 32 the chord, as it always was: a typed glyph is written as itself.
     return characterKey(static_cast<std::uint8_t>(code));
 }
 
@@ -153,7 +150,7 @@ bool parseScript(std::string_view script, std::vector<Key>& keys, ScriptError& e
         if (character == U'{') {
             if (reader.peekIs('{')) {
                 reader.next(character, error);
-                keys.push_back(characterKey('{'));
+                keys.push_back(typedCharacter('{'));
             } else if (!readNamedKey(reader, keys, error)) {
                 return false;
             }
@@ -162,22 +159,22 @@ bool parseScript(std::string_view script, std::vector<Key>& keys, ScriptError& e
         if (character == U'\r') {
             if (reader.peekIs('\n'))
                 reader.next(character, error);
-            keys.push_back(characterKey(13));
+            keys.push_back(characterKey(keyCode::enter));
             continue;
         }
         if (character == U'\n') {
-            keys.push_back(characterKey(13));
+            keys.push_back(characterKey(keyCode::enter));
             continue;
         }
-        const std::optional<std::uint8_t> code = unicodeToCp437(character);
-        if (!code) {
+        const std::optional<Key> key = typedCharacterKey(character);
+        if (!key) {
             char shown[16];
             std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(character));
             error = {line, column,
                      std::string("the character ") + shown + " is not in code page 437"};
             return false;
         }
-        keys.push_back(characterKey(*code));
+        keys.push_back(*key);
     }
     return true;
 }

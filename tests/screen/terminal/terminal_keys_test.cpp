@@ -30,7 +30,12 @@ TEST(TerminalKeys, TypedCharactersBecomeCodePage437) {
         {U'\u00fc', character(129)},
         {U'\u00df', character(225)},
         {U'\u00d6', character(153)},
-        {U'\u263a', character(1)},
+        {U'\u263a', Key{typedCharacter(1)}},
+        {U'\u00a7', Key{typedCharacter(21)}},
+        {U'\u00b6', Key{typedCharacter(20)}},
+        {U'\u2022', Key{typedCharacter(7)}},
+        {21, Key{ctrlKey('U')}},
+        {20, Key{ctrlKey('T')}},
         {U'\u2593', character(178)},
         {3, character(3)},
         {13, character(13)},
@@ -121,6 +126,9 @@ TEST(TerminalKeys, EscapeIsToldApartFromSequencesAndAlt) {
          {ch(U'\u00e4'), ch(U'\u20ac')},
          {character(132), RefusedCharacter{}}},
         {"Ctrl+C is a key", {ch(3), pause}, {character(3)}},
+        {"a typed section sign and the Ctrl+U byte",
+         {ch(U'\u00a7'), ch(21)},
+         {Key{typedCharacter(21)}, Key{ctrlKey('U')}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
