@@ -1,0 +1,175 @@
+#include "app/command_line.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#ifndef WARENWETTE_VERSION
+#error "WARENWETTE_VERSION must be set to the project version"
+#endif
+
+namespace ww {
+namespace {
+
+// One option: its name, the name of its value (empty when it takes none), its help line, and
+// what it does to the options (an error text, or empty).
+struct OptionRule {
+    std::string_view name;
+    std::string_view valueName;
+    std::string_view help;
+    std::string (*apply)(Options& options, const std::string& value);
+};
+
+std::string readSpeed(Options& options, const std::string& value) {
+    // Plain decimal numbers only: no sign, exponent, hexadecimal, "inf" or "nan".
+    const std::size_t point = value.find('.');
+    const std::string_view whole = std::string_view(value).substr(0, point);
+    const std::string_view fraction =
+        point == std::string::npos ? std::string_view() : std::string_view(value).substr(point + 1);
+    auto digitsOnly = [](std::string_view text) {
+        return text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const bool wellFormed = !whole.empty() && digitsOnly(whole) && digitsOnly(fraction) &&
+                            (point == std::string::npos || !fraction.empty());
+    const double speed = wellFormed ? std::strtod(value.c_str(), nullptr) : 0;
+    if (!wellFormed || !std::isfinite(speed) || speed < 1)
+        return "--speed needs a number of at least 1, not '" + value + "'";
+    options.speed = speed;
+    return {};
+}
+
+// The combinations that make no sense together.
+std::string checkCombination(const Options& options) {
+    if (options.fullscreen && options.place == PlayPlace::terminal)
+        return "--fullscreen needs the window, not --terminal";
+    if (options.recordPath && options.playPath)
+        return "--record and --play cannot both be given";
+    if (options.speed && !options.playPath)
+        return "--speed needs --play";
+    return {};
+}
+
+std::string choosePlace(Options& options, PlayPlace place) {
+    if (options.place != PlayPlace::automatic && options.place != place)
+        return "--window and --terminal cannot both be given";
+    options.place = place;
+    return {};
+}
+
+constexpr OptionRule optionRules[] = {
+    {"help", "", "show this help and exit",
+     [](Options& options, const std::string&) {
+         options.help = true;
+         return std::string();
+     }},
+    {"version", "", "show the version and exit",
+     [](Options& options, const std::string&) {
+         options.version = true;
+         return std::string();
+     }},
+    {"window", "", "play in a window",
+     [](Options& options, const std::string&) { return choosePlace(options, PlayPlace::window); }},
+    {"terminal", "", "play in this terminal",
+     [](Options& options, const std::string&) {
+         return choosePlace(options, PlayPlace::terminal);
+     }},
+    {"fullscreen", "", "start the window in fullscreen",
+     [](Options& options, const std::string&) {
+         options.fullscreen = true;
+         return std::string();
+     }},
+    {"record", "FILE", "write a recording of the game to FILE (a replay script)",
+     [](Options& options, const std::string& value) {
+         options.recordPath = value;
+         return std::string();
+     }},
+    {"play", "FILE", "show the recording in FILE instead of playing",
+     [](Options& options, const std::string& value) {
+         options.playPath = value;
+         return std::string();
+     }},
+    {"speed", "N", "with --play: N times as fast (N >= 1)", readSpeed},
+};
+
+const OptionRule* findRule(std::string_view name) {
+    for (const OptionRule& rule : optionRules) {
+        if (rule.name == name)
+            return &rule;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine result;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") {
+            // The end of the options, as everywhere; the game takes no other arguments.
+            if (i + 1 < arguments.size())
+                result.error = "unexpected argument '" + arguments[i + 1] + "'";
+            break;
+        }
+        if (argument.rfind("--", 0) != 0) {
+            const bool option = argument.size() > 1 && argument[0] == '-';
+            result.error = (option ? "unknown option '" : "unexpected argument '") + argument + "'";
+            return result;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(2, equals - 2);
+        const OptionRule* rule = findRule(name);
+        if (rule == nullptr) {
+            result.error = "unknown option '--" + name + "'";
+            return result;
+        }
+        std::string value;
+        if (rule->valueName.empty()) {
+            if (equals != std::string::npos) {
+                result.error = "option '--" + name + "' takes no value";
+                return result;
+            }
+        } else if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            result.error = "option '--" + name + "' needs a value " + std::string(rule->valueName);
+            return result;
+        }
+        result.error = rule->apply(result.options, value);
+        if (!result.error.empty())
+            return result;
+    }
+    if (result.error.empty() && !result.options.help && !result.options.version)
+        result.error = checkCombination(result.options);
+    return result;
+}
+
+std::string usageText() {
+    std::string text =
+        "usage: warenwette [OPTION]...\n"
+        "Plays WARENWETTE, the price-guessing quiz, in a window or in the terminal: a window\n"
+        "when a display can be opened, else the terminal it was started from.\n\n";
+    for (const OptionRule& rule : optionRules) {
+        std::string left = "  --" + std::string(rule.name);
+        if (!rule.valueName.empty())
+            left += " " + std::string(rule.valueName);
+        left.resize(std::max<std::size_t>(left.size() + 2, 19), ' ');
+        text += left + std::string(rule.help) + "\n";
+    }
+    text +=
+        "\nExit status: 0 when the game ends, 1 when it cannot start or fails, 2 for a command\n"
+        "line that cannot be used.\n";
+    return text;
+}
+
+std::string versionText() {
+    return std::string("warenwette ") + WARENWETTE_VERSION + "\n";
+}
+
+std::string usageErrorLine(const std::string& error) {
+    return "warenwette: " + error + " (see 'warenwette --help')\n";
+}
+
+}  // namespace ww

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of warenwette: every option in one table, read into Options or an error.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ww {
+
+/// Where the game is asked to play.
+enum class PlayPlace { automatic, window, terminal };
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    PlayPlace place = PlayPlace::automatic;
+    bool fullscreen = false;
+    std::optional<std::string> recordPath;
+    std::optional<std::string> playPath;
+    std::optional<double> speed;  // --play only; 1 when not given
+};
+
+/// What the command line asks for: options, or the one-line reason it cannot be used.
+struct CommandLine {
+    Options options;
+    std::string error;  // empty when the options can be used
+};
+
+/// Exit status of a command line that cannot be used.
+inline constexpr int usageErrorStatus = 2;
+
+/// Reads the arguments (without the program name).
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+/// The text of --help.
+std::string usageText();
+/// The text of --version: "warenwette X.Y.Z".
+std::string versionText();
+/// The line for a command line that cannot be used: the reason and where to read more.
+std::string usageErrorLine(const std::string& error);
+
+}  // namespace ww

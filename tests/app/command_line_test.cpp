@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace ww {
+namespace {
+
+struct GoodCase {
+    std::vector<std::string> arguments;
+    Options expected;
+};
+
+Options with(void (*change)(Options&)) {
+    Options options;
+    change(options);
+    return options;
+}
+
+void expectSame(const Options& got, const Options& want, const std::string& line) {
+    EXPECT_EQ(got.help, want.help) << line;
+    EXPECT_EQ(got.version, want.version) << line;
+    EXPECT_EQ(got.place, want.place) << line;
+    EXPECT_EQ(got.fullscreen, want.fullscreen) << line;
+    EXPECT_EQ(got.recordPath, want.recordPath) << line;
+    EXPECT_EQ(got.playPath, want.playPath) << line;
+    EXPECT_EQ(got.speed, want.speed) << line;
+}
+
+std::string joined(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments)
+        line += "[" + argument + "]";
+    return line;
+}
+
+TEST(CommandLine, ReadsEveryOption) {
+    const GoodCase cases[] = {
+        {{}, Options{}},
+        {{"--help"}, with([](Options& o) { o.help = true; })},
+        {{"--version"}, with([](Options& o) { o.version = true; })},
+        // --help wins over what else is there, even a combination that makes no sense.
+        {{"--record", "a", "--play", "b", "--help"}, with([](Options& o) {
+             o.help = true;
+             o.recordPath = "a";
+             o.playPath = "b";
+         })},
+        {{"--window"}, with([](Options& o) { o.place = PlayPlace::window; })},
+        {{"--terminal"}, with([](Options& o) { o.place = PlayPlace::terminal; })},
+        {{"--terminal", "--"}, with([](Options& o) { o.place = PlayPlace::terminal; })},
+        {{"--window", "--window"}, with([](Options& o) { o.place = PlayPlace::window; })},
+        {{"--fullscreen"}, with([](Options& o) { o.fullscreen = true; })},
+        {{"--window", "--fullscreen"}, with([](Options& o) {
+             o.place = PlayPlace::window;
+             o.fullscreen = true;
+         })},
+        {{"--record", "game.txt"}, with([](Options& o) { o.recordPath = "game.txt"; })},
+        {{"--record=game.txt"}, with([](Options& o) { o.recordPath = "game.txt"; })},
+        // A value is taken as it is, even one that looks like an option.
+        {{"--record", "--help"}, with([](Options& o) { o.recordPath = "--help"; })},
+        {{"--record", "-"}, with([](Options& o) { o.recordPath = "-"; })},
+        {{"--play", "game.txt"}, with([](Options& o) { o.playPath = "game.txt"; })},
+        {{"--play", "g", "--speed", "4"}, with([](Options& o) {
+             o.playPath = "g";
+             o.speed = 4;
+         })},
+        {{"--speed=1.5", "--play=g", "--terminal"}, with([](Options& o) {
+             o.playPath = "g";
+             o.speed = 1.5;
+             o.place = PlayPlace::terminal;
+         })},
+        {{"--play", "g", "--speed", "1"}, with([](Options& o) {
+             o.playPath = "g";
+             o.speed = 1;
+         })},
+    };
+    for (const GoodCase& c : cases) {
+        const CommandLine got = parseCommandLine(c.arguments);
+        EXPECT_EQ(got.error, "") << joined(c.arguments);
+        expectSame(got.options, c.expected, joined(c.arguments));
+    }
+}
+
+TEST(CommandLine, NamesWhatItCannotUse) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--frob=1"}, "unknown option '--frob'"},
+        {{"-h"}, "unknown option '-h'"},
+        {{"-"}, "unexpected argument '-'"},
+        {{"--", "--help"}, "unexpected argument '--help'"},
+        {{"game.txt"}, "unexpected argument 'game.txt'"},
+        {{"--hel"}, "unknown option '--hel'"},
+        {{"--help=yes"}, "option '--help' takes no value"},
+        {{"--record"}, "option '--record' needs a value FILE"},
+        {{"--play"}, "option '--play' needs a value FILE"},
+        {{"--play", "g", "--speed"}, "option '--speed' needs a value N"},
+        {{"--play", "g", "--speed", "0.5"}, "--speed needs a number of at least 1, not '0.5'"},
+        {{"--play", "g", "--speed", "0"}, "--speed needs a number of at least 1, not '0'"},
+        {{"--play", "g", "--speed", "-2"}, "--speed needs a number of at least 1, not '-2'"},
+        {{"--play", "g", "--speed", "2x"}, "--speed needs a number of at least 1, not '2x'"},
+        {{"--play", "g", "--speed", "1e3"}, "--speed needs a number of at least 1, not '1e3'"},
+        {{"--play", "g", "--speed", "inf"}, "--speed needs a number of at least 1, not 'inf'"},
+        {{"--play", "g", "--speed", "2."}, "--speed needs a number of at least 1, not '2.'"},
+        {{"--play", "g", "--speed", std::string(400, '9')},
+         "--speed needs a number of at least 1, not '" + std::string(400, '9') + "'"},
+        {{"--play", "g", "--speed="}, "--speed needs a number of at least 1, not ''"},
+        {{"--speed", "2"}, "--speed needs --play"},
+        {{"--window", "--terminal"}, "--window and --terminal cannot both be given"},
+        {{"--terminal", "--window"}, "--window and --terminal cannot both be given"},
+        {{"--terminal", "--fullscreen"}, "--fullscreen needs the window, not --terminal"},
+        {{"--record", "a", "--play", "b"}, "--record and --play cannot both be given"},
+    };
+    for (const auto& [arguments, error] : cases)
+        EXPECT_EQ(parseCommandLine(arguments).error, error) << joined(arguments);
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndTheErrorLinePointsToIt) {
+    const std::string help = usageText();
+    for (const char* option : {"--help", "--version", "--window", "--terminal", "--fullscreen",
+                               "--record FILE", "--play FILE", "--speed N"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_EQ(usageErrorLine("unknown option '--x'"),
+              "warenwette: unknown option '--x' (see 'warenwette --help')\n");
+}
+
+}  // namespace
+}  // namespace ww
