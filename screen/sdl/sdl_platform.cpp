@@ -5,22 +5,19 @@
 #include "screen/sdl/sdl_platform.h"
 
 #include <SDL.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <numbers>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "screen/cp437.h"
 #include "screen/platform.h"
+#include "screen/stop_signals.h"
 
 namespace ww {
 namespace {
@@ -28,50 +25,6 @@ namespace {
 constexpr int openingWidth = 960;
 constexpr int openingHeight = 720;
 constexpr const char* windowTitle = "WARENWETTE";
-
-// SIGINT, SIGTERM and SIGHUP end the game like a closed window. A thread takes them with
-// sigwait and posts an event, which wakes the event wait without any race.
-class EndSignals {
-  public:
-    explicit EndSignals(Uint32 eventType) {
-        sigemptyset(&signals_);
-        sigaddset(&signals_, SIGINT);
-        sigaddset(&signals_, SIGTERM);
-        sigaddset(&signals_, SIGHUP);
-        // Blocked before SDL starts threads of its own, so that they inherit the mask.
-        pthread_sigmask(SIG_BLOCK, &signals_, &previousMask_);
-        thread_ = std::thread([this, eventType] {
-            for (;;) {
-                int signal = 0;
-                if (sigwait(&signals_, &signal) != 0)
-                    continue;
-                if (stopping_)
-                    return;
-                received_ = true;
-                SDL_Event event{};
-                event.type = eventType;
-                SDL_PushEvent(&event);
-            }
-        });
-    }
-    ~EndSignals() {
-        stopping_ = true;
-        pthread_kill(thread_.native_handle(), SIGHUP);
-        thread_.join();
-        pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
-    }
-    EndSignals(const EndSignals&) = delete;
-    EndSignals& operator=(const EndSignals&) = delete;
-
-    bool received() const { return received_; }
-
-  private:
-    sigset_t signals_;
-    sigset_t previousMask_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<bool> received_{false};
-    std::thread thread_;
-};
 
 // The largest rectangle of 4:3 centred in an area of this size.
 SDL_Rect letterbox(int width, int height) {
@@ -200,7 +153,7 @@ class SdlPlatform final : public Platform {
     bool openAudio();
     void stopBeepWhenDone(Uint64 now);
 
-    std::unique_ptr<EndSignals> endSignals_;
+    std::unique_ptr<StopSignalThread> endSignals_;
     Uint32 endEventType_ = 0;
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
@@ -262,7 +215,13 @@ bool SdlPlatform::start(std::string& whyNot) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, "WARENWETTE");
     endEventType_ = SDL_RegisterEvents(1);
-    endSignals_ = std::make_unique<EndSignals>(endEventType_);
+    // Before SDL starts threads of its own, so that they leave the signals to this one; the
+    // posted event wakes the event wait without any race.
+    endSignals_ = std::make_unique<StopSignalThread>([type = endEventType_] {
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    });
     // Video only: the joystick subsystem would bring polling back, audio starts on its own.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         whyNot = displayNamed.empty() ? std::string("cannot start the display: ")

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "screen/stop_signals.h"
 #include "screen/terminal/terminal_cells.h"
 #include "screen/terminal/terminal_keys.h"
 
@@ -44,8 +45,6 @@ using namespace terminal;
 volatile std::sig_atomic_t stopSignal = 0;
 int wakeReadFd = -1, wakeWriteFd = -1;
 struct sigaction cursesWinchAction {};
-
-constexpr int stopSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 void wake() {
     const int savedErrno = errno;
@@ -295,7 +294,7 @@ void TerminalPlatform::installStopSignals() {
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no restart: the wait must wake
-    for (int signalNumber : stopSignals) {
+    for (int signalNumber : stopSignals()) {
         struct sigaction previous {};
         sigaction(signalNumber, &action, &previous);
         savedActions_.emplace_back(signalNumber, previous);
