@@ -1,0 +1,53 @@
+#pragma once
+// Turns SDL's key presses and text events into the game's keys. Pure (no window, no SDL call),
+// so the whole mapping can be tested as a table.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+
+#include "screen/platform.h"
+
+namespace ww::sdl {
+
+/// A key press as SDL reports it: its SDL_Keycode and SDL_Keymod, and whether it repeats.
+struct KeyPress {
+    std::int32_t keycode = 0;
+    std::uint16_t modifiers = 0;
+    bool repeat = false;
+};
+
+/// What a key press means on its own, before the text it may type arrives.
+struct PressMeaning {
+    std::optional<Key> key;   // the key it gives
+    bool padKey = false;      // a pad key without Num Lock: counts only if it types no text
+    bool dropsText = false;   // the text it types is this same key and must not count again
+    bool fullscreen = false;  // Alt+Enter: switch between the window and the full screen
+};
+
+/// The meaning of one key press.
+PressMeaning translatePress(const KeyPress& press);
+
+/// The game's keys from SDL's events, in typing order.
+class KeyTranslator {
+  public:
+    /// A key press; true when it asks to switch to or from the full screen.
+    bool press(const KeyPress& press);
+    /// The UTF-8 text of a text input event; returns how many characters were refused
+    /// (code page 437 lacks them).
+    int text(std::string_view utf8);
+    /// Any other event, or the end of a batch of events: a pad key held back counts now.
+    void settle();
+    /// The oldest key not yet taken.
+    std::optional<Key> take();
+    /// Drops every key not yet taken.
+    void clear();
+
+  private:
+    std::deque<Key> keys_;
+    bool dropText_ = false;
+    std::optional<Key> padKey_;
+};
+
+}  // namespace ww::sdl
