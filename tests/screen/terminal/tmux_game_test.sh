@@ -9,112 +9,10 @@ set -u
 game=$1
 replay=$2
 
-for tool in tmux faketime; do
-    if ! command -v "$tool" > /dev/null; then
-        if [ -n "${CI:-}" ]; then
-            echo "FAIL: $tool is not installed"
-            exit 1
-        fi
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY
-work=$(mktemp -d)
-socket="warenwette-test-$$"
-failures=0
-
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# Starts the game in a new 80 x 25 session, behind the command given after the session's name;
-# the pane notes the game's pid, its exit status and the terminal settings before and after.
-start_game() {
-    local name=$1 dir=$work/$1
-    shift
-    local wrapper=""
-    [ $# -gt 0 ] && wrapper=$(printf '%q ' "$@")
-    mkdir -p "$dir"
-    cat > "$dir/run.sh" << EOF
-stty -g > "$dir/before"
-sh -c 'echo \$\$ > "$dir/pid"; exec $wrapper "$game"'
-echo \$? > "$dir/status.tmp"
-stty -g > "$dir/after"
-mv "$dir/status.tmp" "$dir/status"
-exec sleep 1000
-EOF
-    tm new-session -d -s "$name" -x 80 -y 25 "env TERM=tmux-256color sh '$dir/run.sh'"
-}
-
-# The compact picture's 40 x 25 area of the pane, with the picture's half blocks as blanks (the
-# replay's frames show text only).
-pane_text() {
-    local line i=0 pad
-    pad=$(printf '%80s' '')
-    while IFS= read -r line && [ $i -lt 25 ]; do
-        line="${line}${pad}"
-        line="${line:20:40}"
-        printf '%s\n' "${line//▀/ }"
-        i=$((i + 1))
-    done < <(tm capture-pane -p -t "$1")
-    while [ $i -lt 25 ]; do
-        printf '%40s\n' ''
-        i=$((i + 1))
-    done
-}
-
-frame_text() {
-    local line pad
-    pad=$(printf '%40s' '')
-    while IFS= read -r line; do
-        line="${line}${pad}"
-        printf '%s\n' "${line:0:40}"
-    done < "$1"
-}
-
-# Waits until the pane shows the frame's text.
-expect_frame() {
-    local session=$1 frame=$2 want got
-    want=$(frame_text "$frame")
-    for _ in $(seq 100); do
-        got=$(pane_text "$session")
-        [ "$got" == "$want" ] && return 0
-        sleep 0.1
-    done
-    fail "the pane does not show frame $(basename "$frame")"
-    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/    /'
-    return 1
-}
-
-wait_for_file() {
-    for _ in $(seq "$2"); do
-        [ -e "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-check_terminal_given_back() {
-    local dir=$work/$1
-    if ! wait_for_file "$dir/status" 100; then
-        fail "$1: the game did not end"
-        return
-    fi
-    [ "$(cat "$dir/status")" == "0" ] || fail "$1: exit status $(cat "$dir/status")"
-    [ "$(cat "$dir/before")" == "$(cat "$dir/after")" ] ||
-        fail "$1: terminal settings changed: $(cat "$dir/before") -> $(cat "$dir/after")"
-}
+tmux_tools=faketime
+game_arguments=()
+# shellcheck source=tmux_lib.sh
+source "$(dirname "$0")/tmux_lib.sh"
 
 # ---- The registration, key by key, against the replay's frames -------------------------------
 # Name 1 is typed with a mistake and mended with Home, Right, Del, Ins and an umlaut; name 2 is
@@ -250,8 +148,4 @@ if kill -0 "$pid" 2> /dev/null; then
     kill -s KILL "$pid"
 fi
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "the game played in tmux as the replay shows it, and gave the terminal back every time"
+tmux_finish "the game played in tmux as the replay shows it, and gave the terminal back every time"
