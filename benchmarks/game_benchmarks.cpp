@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "game/wheel.h"
 #include "screen/headless/headless_platform.h"
+#include "screen/screen_internal.h"
 #include "tools/replay/replay.h"
 #include "tools/replay/script.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "screen/headless/headless_platform.h"
-#include "screen/screen.h"
+#include "screen/screen_internal.h"
 
 namespace ww {
 namespace {

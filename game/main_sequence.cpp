@@ -5,10 +5,6 @@
 
 namespace ww {
 
-namespace {
-constexpr std::uint32_t initialRandomSeed = 0x050000;
-}
-
 void runGame(GameState& state) {
     runRegistration(state);
     drawStage(state);
@@ -26,7 +22,6 @@ void endOfProgram() {
 
 int runProgram(Platform& platform) {
     attachPlatform(platform);
-    setRandomSeed(initialRandomSeed);
     GameState state;
     try {
         runGame(state);

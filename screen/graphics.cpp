@@ -146,12 +146,10 @@ void floodFill(int x, int y, int paint, int border) {
 
 void drawCircle(int x, int y, Single radius, int colour) {
     if (radius < 0 || colour < -1)
-        stopWithError("Unzul\x84ssiger Funktionsaufruf");
+        stopWithError(detail::illegalCallMessage);
     const double rounded = std::nearbyint(static_cast<double>(radius));  // ties to even
     if (!(rounded < 32768.0))
-        stopWithError(
-            "\x9A"
-            "berlauf");
+        stopWithError(detail::overflowMessage);
     const int r = static_cast<int>(rounded);
     const int c = drawingColour(colour);
 

@@ -28,10 +28,7 @@ void inputLineInto(std::string_view prompt, Target& target,
             return;
         lineEnd();
         if (result == Conversion::tooLarge)
-            printText(
-                "\x9A"
-                "berlauf",
-                true);
+            printText(detail::overflowMessage, true);
         printText("Korrigieren Sie die Eingabe", true);
     }
 }

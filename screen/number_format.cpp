@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "screen/screen.h"
+#include "screen/screen_internal.h"
 
 namespace ww {
 namespace {

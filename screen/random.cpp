@@ -26,7 +26,10 @@ constexpr std::uint32_t multiplier = 0xFD43FD;
 constexpr std::uint32_t increment = 0xC39EC3;
 constexpr double seedRange = 16777216.0;
 
-std::uint32_t theSeed = 0x050000;
+// The generator's state when a run starts.
+constexpr std::uint32_t startSeed = 0x050000;
+
+std::uint32_t theSeed = 0;  // restartRandom sets it as each run begins
 
 // The single nearest to centiseconds / 100, from the exact quotient (ties to the even single).
 float hundredthsToSingle(int centiseconds) {
@@ -71,9 +74,7 @@ double floorToInt(double x) {
 Integer16 roundToInt(double x) {
     const double rounded = std::nearbyint(x);  // the default rounding mode: ties to even
     if (!(rounded >= -32768.0 && rounded <= 32767.0))
-        stopWithError(
-            "\x9A"
-            "berlauf");
+        stopWithError(detail::overflowMessage);
     return static_cast<Integer16>(rounded);
 }
 
@@ -83,6 +84,10 @@ std::uint32_t randomSeed() {
 
 void setRandomSeed(std::uint32_t seed) {
     theSeed = seed & seedMask;
+}
+
+void detail::restartRandom() {
+    theSeed = startSeed;
 }
 
 }  // namespace ww

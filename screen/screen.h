@@ -36,13 +36,9 @@ struct ScreenState {
 
 // ---- Binding the layer to a platform -------------------------------------------------------
 
-/// Lets the layer draw and read through this platform until the next call; the app does this
-/// once before runGame.
+/// Starts a run on this platform: the layer draws and reads through it until the next call, and
+/// the random generator starts from its start seed. The app does this once before runGame.
 void attachPlatform(Platform& platform);
-/// The layer's state, for backends' tests and the replay's frames.
-const ScreenState& screenState();
-/// The picture, text map and editor cursor as a platform sees them.
-ScreenView currentView();
 
 // ---- Text screen ---------------------------------------------------------------------------
 
@@ -62,17 +58,6 @@ void printNumber(Integer16 value, bool newline);
 void closeScreen();
 /// The fatal stop: shows the message, waits for a key, gives the display back, ends the run.
 [[noreturn]] void stopWithError(std::string_view message);
-
-/// Draws one character at the cursor and moves it on (wrapping first when pending).
-void writeGlyph(std::uint8_t code);
-/// Ends the line: next row, or the scroll of rows 1..24 on rows 24 and 25.
-void lineEnd();
-/// Ends the line first when an item of this length would not end by column 40.
-void fitRule(std::size_t length);
-
-/// The printed text of a number: sign place, digits, one blank.
-ByteString formatNumber(Integer16 value);
-ByteString formatNumber(Single value);
 
 /// Shows the picture and keeps it for one wheel flash.
 void showFlash();
@@ -113,9 +98,5 @@ Single secondsSinceMidnight();
 double floorToInt(double x);
 /// x rounded to a 16-bit integer, ties to even; stops with "Überlauf" outside the range.
 Integer16 roundToInt(double x);
-/// The generator's whole state, 24 bits.
-std::uint32_t randomSeed();
-/// Puts the generator into a known state (tests and the start of a run).
-void setRandomSeed(std::uint32_t seed);
 
 }  // namespace ww

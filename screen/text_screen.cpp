@@ -104,6 +104,7 @@ void confirmAndStop() {
 
 void attachPlatform(Platform& platform) {
     thePlatform = &platform;
+    detail::restartRandom();
 }
 
 const ScreenState& screenState() {
@@ -131,7 +132,7 @@ void clearScreen() {
 
 void locate(int row, int column) {
     if (row < 1 || row > textRows || column < 1 || column > textColumns) {
-        stopWithError("Unzul\x84ssiger Funktionsaufruf");
+        stopWithError(detail::illegalCallMessage);
     }
     theState.cursorRow = row;
     theState.cursorColumn = column;

@@ -10,7 +10,7 @@
 #include "screen/font.h"
 #include "screen/headless/headless_platform.h"
 #include "screen/line_editor.h"
-#include "screen/screen.h"
+#include "screen/screen_internal.h"
 
 namespace {
 

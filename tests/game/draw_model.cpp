@@ -29,7 +29,9 @@ Single clockReading(int centiseconds) {
     static std::unique_ptr<HeadlessPlatform> clock;
     auto next =
         std::make_unique<HeadlessPlatform>(std::vector<Key>{}, std::vector<int>{centiseconds});
+    const std::uint32_t seed = randomSeed();  // attaching starts a run, with the start seed
     attachPlatform(*next);
+    setRandomSeed(seed);
     clock = std::move(next);
     return secondsSinceMidnight();
 }

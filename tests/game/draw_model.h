@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "screen/screen_internal.h"
 
 namespace ww::testing {
 

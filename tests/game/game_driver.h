@@ -9,6 +9,7 @@
 
 #include "game/game_state.h"
 #include "screen/headless/headless_platform.h"
+#include "screen/screen_internal.h"
 
 namespace ww::testing {
 

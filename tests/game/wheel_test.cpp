@@ -116,9 +116,9 @@ TEST(WheelSpin, WaitsForLowerCaseJThenFlashesTwentyTimesAndPrintsTheScore) {
     constexpr std::uint32_t seed = 0x123456;
     setRandomSeed(seed);
     const int score = modelWheel()[0];
-    setRandomSeed(seed);
 
     PhaseRun run(typed("Jxj"));
+    setRandomSeed(seed);
     drawWheel(run.state);
     run.state.contestantName[2] = "Bert";
     run.state.loopCounter = 2;
@@ -153,9 +153,9 @@ TEST(WheelPhase, ThreeSpinsLeaveTheResultLinesAndTheCursorOnRowEight) {
     constexpr std::uint32_t seed = 0x00ABCD;
     setRandomSeed(seed);
     const std::array<int, wheelSlotCount> scores = modelWheel();
-    setRandomSeed(seed);
 
     PhaseRun run(typed("jjj"));
+    setRandomSeed(seed);
     run.state.podiumQualified[2] = 1;
     run.state.contestantName[2] = "Bert";
     runWheel(run.state);

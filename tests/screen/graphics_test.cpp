@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "screen/screen.h"
 #include "tests/screen/layer_fixture.h"
 
 namespace ww {

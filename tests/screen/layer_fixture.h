@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "screen/headless/headless_platform.h"
-#include "screen/screen.h"
+#include "screen/screen_internal.h"
 
 namespace ww::testing {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "screen/screen.h"
+#include "screen/screen_internal.h"
 
 namespace ww {
 namespace {
