@@ -5,7 +5,7 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 
-const sourceDir = process.env.WARENWETTE_SOURCE_DIR || path.join(__dirname, '..', '..');
+const sourceDir = process.env.WARENWETTE_SOURCE_DIR || path.join(__dirname, '..', '..', '..');
 const keys = require(path.join(sourceDir, 'screen', 'web', 'web_keys.js'));
 const { character, control, extended, altLetter } = keys.kinds;
 

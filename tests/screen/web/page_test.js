@@ -205,7 +205,7 @@ async function main() {
   try {
     ({ chromium } = require('playwright-core'));
   } catch (error) {
-    skipOrFail('playwright-core is not installed (npm ci in tests/web)');
+    skipOrFail('playwright-core is not installed (npm ci in tests/screen/web)');
   }
   fs.mkdirSync(outputDir, { recursive: true });
   const framesDir = path.join(outputDir, 'frames');

@@ -5,7 +5,8 @@
 #                                    the page with the web preset into WORK/build unless given
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-sourceDir=$(cd "$here/../.." && pwd)
+sourceDir=$(cd "$here/../../.." && pwd)
+export WARENWETTE_SOURCE_DIR=${WARENWETTE_SOURCE_DIR:-$sourceDir}
 
 missing() {
     echo "web test: $1" >&2
