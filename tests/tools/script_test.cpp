@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/replay/clock_list.h"
@@ -71,27 +73,129 @@ TEST(Script, ErrorsNameLineAndColumn) {
         {"ab{Foo}", 1, 3}, {"a\nb{enter}", 2, 2}, {"{#0}", 1, 1},     {"{#256}", 1, 1},
         {"x{#12a}", 1, 2}, {"ok\n\nä€", 3, 2},    {"{Enter", 1, 1},   {"{}", 1, 1},
         {"a\xff", 1, 2},   {"ab\xc3", 1, 3},      {"{Ctrl+1}", 1, 1}, {"\xe2\x82", 1, 1},
+        {"\0", 1, 1},
     };
     for (const Case& c : cases) {
         std::vector<Key> keys;
         ScriptError error;
-        ASSERT_FALSE(parseScript(c.script, keys, error)) << c.script;
+        const std::string script = *c.script == '\0' ? std::string(1, '\0') : c.script;
+        ASSERT_FALSE(parseScript(script, keys, error)) << c.script;
         EXPECT_EQ(error.line, c.line) << c.script;
         EXPECT_EQ(error.column, c.column) << c.script;
         EXPECT_FALSE(error.message.empty());
     }
 }
 
+TEST(Script, SaysWhichFormIsWrong) {
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"{#999999999999999999999}",
+         "the code in {#999999999999999999999} is out of range (1..255)"},
+        {"{#0}", "the code in {#0} is out of range (1..255)"},
+        {"{#256}", "the code in {#256} is out of range (1..255)"},
+        {"{#12a}", "unknown key {#12a}"},
+        {"{" + std::string(30, 'x') + "}", "unknown key {" + std::string(30, 'x') + "}"},
+        {"{Enter\n}", "'{' without its closing '}'"},
+        {"{" + std::string(1000, 'x'), "'{' without its closing '}'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Key> keys;
+        ScriptError error;
+        ASSERT_FALSE(parseScript(c.script, keys, error)) << c.script;
+        EXPECT_EQ(error.message, c.message) << c.script;
+    }
+    EXPECT_EQ(keysOf("{#0000000065}"), std::vector<Key>{characterKey('A')});
+}
+
+// Hands over a script a few bytes at a time, counting how often it is asked.
+class PieceSource : public ScriptSource {
+  public:
+    PieceSource(std::string text, std::size_t pieceSize, bool endless = false)
+        : text_(std::move(text)), pieceSize_(pieceSize), endless_(endless) {}
+    bool read(char* buffer, std::size_t size, std::size_t& count, std::string& reason) override {
+        ++reads;
+        if (failAt && reads == failAt) {
+            reason = "Input/output error";
+            return false;
+        }
+        count = std::min({size, pieceSize_, text_.size() - at_});
+        text_.copy(buffer, count, at_);
+        at_ = endless_ ? (at_ + count) % text_.size() : at_ + count;
+        return true;
+    }
+    int reads = 0;
+    int failAt = 0;
+
+  private:
+    std::string text_;
+    std::size_t pieceSize_;
+    bool endless_;
+    std::size_t at_ = 0;
+};
+
+TEST(Script, ReadInPiecesItGivesTheSameKeysAndPlaces) {
+    const std::string scripts[] = {"aä€\r\n{Enter}{{x\r{Ctrl+U}", "1\nab{Nope}", "ok\n\nä€"};
+    for (const std::string& text : scripts) {
+        std::vector<Key> whole;
+        ScriptError wholeError;
+        const bool wholeRead = parseScript(text, whole, wholeError);
+        for (std::size_t piece : {1, 2, 3}) {
+            PieceSource source(text, piece);
+            Script script;
+            ScriptError error;
+            EXPECT_EQ(readScript(source, script, error), wholeRead) << text;
+            EXPECT_EQ(script.keys, whole) << text;
+            EXPECT_EQ(error.line, wholeError.line) << text;
+            EXPECT_EQ(error.column, wholeError.column) << text;
+        }
+    }
+}
+
+TEST(Script, StopsAtTheFirstBadByteWithoutReadingOn) {
+    PieceSource zeros(std::string(4096, '\0'), 4096, true);
+    Script script;
+    ScriptError error;
+    EXPECT_FALSE(readScript(zeros, script, error));
+    EXPECT_EQ(zeros.reads, 1);
+    EXPECT_EQ(error.line, 1);
+    EXPECT_EQ(error.column, 1);
+}
+
+TEST(Script, RefusesAScriptOverTheLimitAndNamesIt) {
+    PieceSource endless(std::string(4096, 'a'), 4096, true);
+    Script script;
+    ScriptError error;
+    EXPECT_FALSE(readScript(endless, script, error));
+    EXPECT_EQ(error.line, 0);
+    EXPECT_NE(error.message.find(scriptSizeLimitText), std::string::npos) << error.message;
+    EXPECT_LE(script.keys.size(), scriptSizeLimit);
+}
+
+TEST(Script, AReadErrorGivesTheSourcesReason) {
+    PieceSource failing("abc", 1);
+    failing.failAt = 2;
+    Script script;
+    ScriptError error;
+    EXPECT_FALSE(readScript(failing, script, error));
+    EXPECT_TRUE(error.unreadable);
+    EXPECT_EQ(error.message, "Input/output error");
+}
+
 TEST(ClockList, ReadsSecondsToHundredths) {
     std::vector<int> readings;
     std::string error;
-    ASSERT_TRUE(parseClockList("43200.5,43260,50000.25,0,86399.99,1.50,.5,7.", readings, error));
-    EXPECT_EQ(readings, (std::vector<int>{4320050, 4326000, 5000025, 0, 8639999, 150, 50, 700}));
+    ASSERT_TRUE(parseClockList("43200.5,43260,50000.25,0,86399.99,1.50,.5,7.,0000000000000000001",
+                               readings, error));
+    EXPECT_EQ(readings,
+              (std::vector<int>{4320050, 4326000, 5000025, 0, 8639999, 150, 50, 700, 100}));
 }
 
 TEST(ClockList, RejectsWhatIsNotAReading) {
-    for (const char* list :
-         {"", "86400", "-1", "1.005", "1,", ",1", "abc", ".", "1e3", "123456", "1 ,2"}) {
+    for (const char* list : {"", "86400", "-1", "1.005", "1,", ",1", "abc", ".", "1e3", "123456",
+                             "1 ,2", "000086400"}) {
         std::vector<int> readings;
         std::string error;
         EXPECT_FALSE(parseClockList(list, readings, error)) << list;

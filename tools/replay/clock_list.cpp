@@ -7,9 +7,14 @@ constexpr long centisecondsPerDay = 8640000;
 
 bool parseReading(std::string_view text, int& centiseconds) {
     const std::size_t point = text.find('.');
-    const std::string_view whole = text.substr(0, point);
+    std::string_view whole = text.substr(0, point);
     std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
-    if (whole.size() > 5 || (whole.empty() && fraction.empty()))
+    if (whole.empty() && fraction.empty())
+        return false;
+    // Leading zeros say nothing about the size: 0000000000000000001 is 1 s.
+    while (whole.size() > 1 && whole.front() == '0')
+        whole.remove_prefix(1);
+    if (whole.size() > 5)
         return false;
     while (fraction.size() > 2 && fraction.back() == '0')
         fraction.remove_suffix(1);

@@ -1,13 +1,21 @@
 // warenwette-replay: plays one game headless from a script and writes its frames.
 
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "tools/replay/replay.h"
+#include "tools/replay/script_source.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return ww::runReplay(arguments, std::cin, std::cout, std::cerr);
+    try {
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        ww::FileSource standardInput;
+        return ww::runReplay(arguments, standardInput, std::cout, std::cerr);
+    } catch (const std::exception& failure) {
+        std::cerr << "warenwette-replay: " << failure.what() << '\n';
+        return 1;
+    }
 }

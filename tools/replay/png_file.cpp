@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "screen/picture.h"
@@ -15,16 +17,28 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// libpng's own handler would print the error; the caller reports it instead.
+[[noreturn]] void quietError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
 }  // namespace
+
+std::string cannotWrite(const std::string& path) {
+    const int reason = errno;
+    return "cannot write " + path + (reason != 0 ? std::string(": ") + std::strerror(reason) : "");
+}
 
 bool writeIndexedPng(const std::string& path, int width, int height,
                      const std::uint8_t* colourNumbers, std::string& error) {
+    errno = 0;
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) {
-        error = "cannot write " + path;
+        error = cannotWrite(path);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    errno = 0;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -33,7 +47,7 @@ bool writeIndexedPng(const std::string& path, int width, int height,
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        error = "cannot write " + path;
+        error = cannotWrite(path);
         return false;
     }
     png_init_io(png, file.get());
@@ -52,8 +66,8 @@ bool writeIndexedPng(const std::string& path, int width, int height,
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) {
-        error = "cannot write " + path;
+    if (std::fclose(file.release()) != 0) {
+        error = cannotWrite(path);
         return false;
     }
     return true;

@@ -7,6 +7,9 @@
 
 namespace ww {
 
+/// "cannot write PATH", with the reason that errno gives when it gives one.
+std::string cannotWrite(const std::string& path);
+
 /// Writes width x height colour numbers (row by row) as an indexed PNG; false and a reason on
 /// failure.
 bool writeIndexedPng(const std::string& path, int width, int height,

@@ -1,33 +1,41 @@
 #include "tools/replay/replay.h"
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <istream>
 #include <optional>
-#include <sstream>
+#include <ostream>
 #include <stdexcept>
+#include <utility>
 
 #include "game/game_state.h"
 #include "screen/headless/headless_platform.h"
 #include "tools/replay/clock_list.h"
 #include "tools/replay/frame_writer.h"
 #include "tools/replay/script.h"
+#include "tools/replay/script_source.h"
 
 namespace ww {
 namespace {
 
 constexpr const char* usage =
     "usage: warenwette-replay [--clock LIST] [--frames DIR] [SCRIPT]\n"
+    "       warenwette-replay --help | --version\n"
     "Plays one game of WARENWETTE headless, with the keys of SCRIPT (a file, or standard input\n"
     "when it is absent or '-'). --clock LIST: comma-separated seconds since midnight that the\n"
     "game's clock readings return in order (default 0). --frames DIR: write a frame at every\n"
-    "line entry and key wait, and a last frame 'end'.\n";
+    "line entry and key wait, and a last frame 'end'.\n"
+    "Exit status: 0 when the game ends, 2 for input it cannot use, 3 when the script ends while\n"
+    "the game waits for a key, 4 when a frame or standard output cannot be written.\n";
+
+constexpr const char* versionText = "warenwette-replay " WARENWETTE_VERSION "\n";
 
 struct Options {
     std::string clock = "0";
     std::optional<std::string> framesDirectory;
     std::string scriptPath = "-";
     bool help = false;
+    bool version = false;
 };
 
 // Reads the command line; false with a message for a line it cannot use.
@@ -50,6 +58,8 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options, st
         std::string directory;
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (value("--clock", options.clock)) {
         } else if (value("--frames", directory)) {
             options.framesDirectory = directory;
@@ -67,61 +77,43 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options, st
     return true;
 }
 
-bool readScriptText(const std::string& path, std::istream& input, std::string& text,
-                    std::string& error) {
-    std::ostringstream buffer;
-    if (path == "-") {
-        buffer << input.rdbuf();
-    } else {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            error = "cannot read the script " + path;
-            return false;
-        }
-        buffer << file.rdbuf();
+// Reads the script named on the command line ("-": standard input) and checks it as it comes.
+bool readNamedScript(const std::string& path, ScriptSource& standardInput, Script& script,
+                     std::ostream& errors) {
+    const std::string name = path == "-" ? "<stdin>" : path;
+    FileSource file;
+    std::string reason;
+    if (path != "-" && !file.open(path, reason)) {
+        errors << "warenwette-replay: cannot read the script " << name << ": " << reason << '\n';
+        return false;
     }
-    text = buffer.str();
-    return true;
+    ScriptError error;
+    if (readScript(path == "-" ? standardInput : file, script, error))
+        return true;
+    errors << "warenwette-replay: ";
+    if (error.unreadable) {
+        errors << "cannot read the script " << name << ": " << error.message << '\n';
+    } else if (error.line == 0) {
+        errors << name << ": " << error.message << '\n';
+    } else {
+        errors << name << ':' << error.line << ':' << error.column << ": " << error.message << '\n';
+    }
+    return false;
 }
 
-}  // namespace
+// Writes text to standard output; false with a message when it cannot.
+bool writeOutput(std::ostream& output, const char* text, std::ostream& errors) {
+    errno = 0;
+    output << text << std::flush;
+    if (output)
+        return true;
+    errors << "warenwette-replay: " << cannotWriteOutput() << '\n';
+    return false;
+}
 
-int runReplay(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
-              std::ostream& errors) {
-    Options options;
-    std::string error;
-    try {
-        if (!readOptions(arguments, options, error)) {
-            errors << "warenwette-replay: " << error << '\n' << usage;
-            return replayUnreadableStatus;
-        }
-    } catch (const std::invalid_argument& missing) {
-        errors << "warenwette-replay: " << missing.what() << '\n' << usage;
-        return replayUnreadableStatus;
-    }
-    if (options.help) {
-        output << usage;
-        return 0;
-    }
-    std::vector<int> clock;
-    if (!parseClockList(options.clock, clock, error)) {
-        errors << "warenwette-replay: " << error << '\n';
-        return replayUnreadableStatus;
-    }
-    std::string scriptText;
-    std::vector<Key> keys;
-    ScriptError scriptError;
-    if (!readScriptText(options.scriptPath, input, scriptText, error)) {
-        errors << "warenwette-replay: " << error << '\n';
-        return replayUnreadableStatus;
-    }
-    if (!parseScript(scriptText, keys, scriptError)) {
-        const std::string name = options.scriptPath == "-" ? "<stdin>" : options.scriptPath;
-        errors << "warenwette-replay: " << name << ':' << scriptError.line << ':'
-               << scriptError.column << ": " << scriptError.message << '\n';
-        return replayUnreadableStatus;
-    }
-
+// Plays the game on the script's keys, writing its frames when asked; returns the exit status.
+int play(Script script, std::vector<int> clock, const Options& options, std::ostream& output,
+         std::ostream& errors) {
     std::optional<FrameWriter> frames;
     if (options.framesDirectory) {
         std::error_code failure;
@@ -136,7 +128,7 @@ int runReplay(const std::vector<std::string>& arguments, std::istream& input, st
     HeadlessPlatform::FrameSink sink;
     if (frames)
         sink = [&frames](const ScreenView& view, FrameKind kind) { frames->write(view, kind); };
-    HeadlessPlatform platform(std::move(keys), std::move(clock), sink);
+    HeadlessPlatform platform(std::move(script.keys), std::move(clock), sink);
     try {
         const int status = runProgram(platform);
         if (status == HeadlessPlatform::keysUsedUpStatus) {
@@ -144,10 +136,63 @@ int runReplay(const std::vector<std::string>& arguments, std::istream& input, st
             return replayKeysUsedUpStatus;
         }
         return status;
-    } catch (const std::runtime_error& failure) {
+    } catch (const FrameWriteError& failure) {
         errors << "warenwette-replay: " << failure.what() << '\n';
         return replayWriteFailedStatus;
     }
+}
+
+// A script given as a stream, for callers that hold it in memory.
+class StreamSource : public ScriptSource {
+  public:
+    explicit StreamSource(std::istream& input) : input_(input) {}
+    bool read(char* buffer, std::size_t size, std::size_t& count, std::string& reason) override {
+        input_.read(buffer, static_cast<std::streamsize>(size));
+        count = static_cast<std::size_t>(input_.gcount());
+        if (!input_.bad())
+            return true;
+        reason = "the stream failed";
+        return false;
+    }
+
+  private:
+    std::istream& input_;
+};
+
+}  // namespace
+
+int runReplay(const std::vector<std::string>& arguments, ScriptSource& standardInput,
+              std::ostream& output, std::ostream& errors) {
+    Options options;
+    std::string error;
+    try {
+        if (!readOptions(arguments, options, error)) {
+            errors << "warenwette-replay: " << error << '\n' << usage;
+            return replayUnreadableStatus;
+        }
+    } catch (const std::invalid_argument& missing) {
+        errors << "warenwette-replay: " << missing.what() << '\n' << usage;
+        return replayUnreadableStatus;
+    }
+    if (options.help || options.version) {
+        const bool written = writeOutput(output, options.help ? usage : versionText, errors);
+        return written ? 0 : replayWriteFailedStatus;
+    }
+    std::vector<int> clock;
+    if (!parseClockList(options.clock, clock, error)) {
+        errors << "warenwette-replay: " << error << '\n';
+        return replayUnreadableStatus;
+    }
+    Script script;
+    if (!readNamedScript(options.scriptPath, standardInput, script, errors))
+        return replayUnreadableStatus;
+    return play(std::move(script), std::move(clock), options, output, errors);
+}
+
+int runReplay(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
+              std::ostream& errors) {
+    StreamSource source(input);
+    return runReplay(arguments, source, output, errors);
 }
 
 }  // namespace ww

@@ -1,8 +1,12 @@
 #include "tools/replay/script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "screen/cp437.h"
 
@@ -43,53 +47,84 @@ std::map<std::string, Key, std::less<>> buildNamedKeys() {
     return keys;
 }
 
-std::optional<Key> rawCodeKey(std::string_view name) {
-    if (name.size() < 2 || name.size() > 4 || name[0] != '#')
-        return std::nullopt;
-    int code = 0;
-    for (char digit : name.substr(1)) {
-        if (digit < '0' || digit > '9')
-            return std::nullopt;
-        code = code * 10 + (digit - '0');
-    }
-    if (code < 1 || code > 255)
-        return std::nullopt;
-    // Below 32 the chord, as it always was: a typed glyph is written as itself.
-    return characterKey(static_cast<std::uint8_t>(code));
-}
-
-// Walks the script character by character, keeping the line and column of each.
+// Walks the script character by character as its source delivers it, keeping the line and
+// column of each and counting the bytes against the size limit. A fault stays: every later
+// call reports it again.
 class ScriptReader {
   public:
-    explicit ScriptReader(std::string_view text) : text_(text) {}
+    enum class Next { character, end, fault };
 
-    bool atEnd() const { return at_ >= text_.size(); }
+    explicit ScriptReader(ScriptSource& source) : source_(source), buffer_(1 << 16) {}
+
     int line() const { return line_; }
     int column() const { return column_; }
 
-    // The next character, or false with the reason in error.
-    bool next(char32_t& character, ScriptError& error) {
+    // The next character, the end of the script, or a fault with the reason in error.
+    Next next(char32_t& character, ScriptError& error) {
         Utf8Decoder decoder;
         const int startLine = line_, startColumn = column_;
-        while (at_ < text_.size()) {
-            const auto status = decoder.feed(static_cast<std::uint8_t>(text_[at_++]));
+        for (;;) {
+            if (!filled(error))
+                return Next::fault;
+            if (at_ == size_) {
+                if (!decoder.pending())
+                    return Next::end;
+                fail({startLine, startColumn, "the script ends inside a UTF-8 character"}, error);
+                return Next::fault;
+            }
+            const auto status = decoder.feed(static_cast<std::uint8_t>(buffer_[at_++]));
             if (status == Utf8Decoder::Status::incomplete)
                 continue;
             if (status == Utf8Decoder::Status::invalid) {
-                error = {startLine, startColumn, "not valid UTF-8"};
-                return false;
+                fail({startLine, startColumn, "not valid UTF-8"}, error);
+                return Next::fault;
             }
             character = decoder.character();
             advancePlace(character);
-            return true;
+            return Next::character;
         }
-        error = {startLine, startColumn, "the script ends inside a UTF-8 character"};
+    }
+
+    // Takes the next character when it is the ASCII character c.
+    bool take(char c) {
+        ScriptError ignored;
+        if (!filled(ignored) || at_ == size_ || buffer_[at_] != c)
+            return false;
+        ++at_;
+        advancePlace(static_cast<char32_t>(c));
+        return true;
+    }
+
+  private:
+    // Makes sure a byte waits unless the script has ended; false on a fault.
+    bool filled(ScriptError& error) {
+        if (fault_) {
+            error = *fault_;
+            return false;
+        }
+        if (at_ < size_ || ended_)
+            return true;
+        std::string reason;
+        at_ = size_ = 0;
+        if (!source_.read(buffer_.data(), buffer_.size(), size_, reason))
+            return fail({0, 0, reason, true}, error);
+        ended_ = size_ == 0;
+        total_ += size_;
+        if (total_ > scriptSizeLimit) {
+            const std::string limit(scriptSizeLimitText);
+            return fail({0, 0, "the script is longer than " + limit + ", the most it may have"},
+                        error);
+        }
+        return true;
+    }
+
+    // Keeps the fault for every later call; always false.
+    bool fail(ScriptError fault, ScriptError& error) {
+        fault_ = std::move(fault);
+        error = *fault_;
         return false;
     }
 
-    bool peekIs(char c) const { return at_ < text_.size() && text_[at_] == c; }
-
-  private:
     void advancePlace(char32_t character) {
         if (character == U'\n') {
             ++line_;
@@ -99,84 +134,156 @@ class ScriptReader {
         }
     }
 
-    std::string_view text_;
-    std::size_t at_ = 0;
+    ScriptSource& source_;
+    std::vector<char> buffer_;
+    std::size_t at_ = 0, size_ = 0, total_ = 0;
+    bool ended_ = false;
+    std::optional<ScriptError> fault_;
     int line_ = 1;
     int column_ = 1;
 };
 
-bool readNamedKey(ScriptReader& reader, std::vector<Key>& keys, ScriptError& error) {
+// {#N}: the raw code page 437 code N, with as many digits (and leading zeros) as written.
+bool readRawCode(std::string_view text, Script& script, std::string& error) {
+    const std::string_view digits = text.substr(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        error = "unknown key {" + std::string(text) + "}";
+        return false;
+    }
+    int code = 0;
+    for (char digit : digits)
+        code = std::min(code * 10 + (digit - '0'), 1000);
+    if (code < 1 || code > 255) {
+        error = "the code in {" + std::string(text) + "} is out of range (1..255)";
+        return false;
+    }
+    // Below 32 the chord, as it always was: a typed glyph is written as itself.
+    script.keys.push_back(characterKey(static_cast<std::uint8_t>(code)));
+    return true;
+}
+
+// {Enter}, {Ctrl+U}, ...: a named key.
+bool readKeyName(std::string_view text, Script& script, std::string& error) {
     static const auto namedKeys = buildNamedKeys();
-    const int line = reader.line(), column = reader.column() - 1;
-    std::string name;
+    const auto found = namedKeys.find(text);
+    if (found == namedKeys.end()) {
+        error = "unknown key {" + std::string(text) + "}";
+        return false;
+    }
+    script.keys.push_back(found->second);
+    return true;
+}
+
+// One kind of form between braces: the texts that start with name, and what reads them.
+struct NamedForm {
+    std::string_view name;
+    bool (*read)(std::string_view text, Script& script, std::string& error);
+};
+
+// Tried in order: the first form whose name starts the text reads it ("" takes any text).
+constexpr NamedForm namedForms[] = {
+    {"#", readRawCode},
+    {"", readKeyName},
+};
+
+// The text of a form is kept up to this many bytes; no form is nearly as long.
+constexpr std::size_t formTextLimit = 256;
+
+// Reads a form from behind its '{' (at line, column) to its '}' and adds what it stands for.
+bool readNamedForm(ScriptReader& reader, int line, int column, Script& script, ScriptError& error) {
+    const ScriptError unclosed{line, column, "'{' without its closing '}'"};
+    std::string text;
     char32_t character = 0;
     for (;;) {
-        if (reader.atEnd()) {
-            error = {line, column, "'{' without its closing '}'"};
+        const ScriptReader::Next next = reader.next(character, error);
+        if (next == ScriptReader::Next::fault)
+            return false;
+        if (next == ScriptReader::Next::end || character == U'\n') {
+            error = unclosed;
             return false;
         }
-        if (!reader.next(character, error))
-            return false;
         if (character == U'}')
             break;
-        if (character == U'\n' || name.size() > 20) {
-            error = {line, column, "'{' without its closing '}'"};
-            return false;
-        }
-        appendUtf8(name, character);
+        if (text.size() < formTextLimit)
+            appendUtf8(text, character);
     }
-    if (auto found = namedKeys.find(name); found != namedKeys.end()) {
-        keys.push_back(found->second);
-        return true;
+    for (const NamedForm& form : namedForms) {
+        if (!text.starts_with(form.name))
+            continue;
+        std::string message;
+        if (form.read(text, script, message))
+            return true;
+        error = {line, column, message};
+        return false;
     }
-    if (auto raw = rawCodeKey(name)) {
-        keys.push_back(*raw);
-        return true;
-    }
-    error = {line, column, "unknown key {" + name + "}"};
     return false;
 }
 
+// Adds the key of one character that stands for itself (or is a line break).
+bool readCharacter(ScriptReader& reader, char32_t character, int line, int column, Script& script,
+                   ScriptError& error) {
+    if (character == U'\r' || character == U'\n') {
+        if (character == U'\r')
+            reader.take('\n');
+        script.keys.push_back(characterKey(keyCode::enter));
+        return true;
+    }
+    const std::optional<Key> key = typedCharacterKey(character);
+    if (!key) {
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(character));
+        error = {line, column, std::string("the character ") + shown + " is not in code page 437"};
+        return false;
+    }
+    script.keys.push_back(*key);
+    return true;
+}
+
+// A script already in memory, handed over in one piece.
+class TextSource : public ScriptSource {
+  public:
+    explicit TextSource(std::string_view text) : text_(text) {}
+    bool read(char* buffer, std::size_t size, std::size_t& count, std::string&) override {
+        count = std::min(size, text_.size());
+        std::copy_n(text_.data(), count, buffer);
+        text_.remove_prefix(count);
+        return true;
+    }
+
+  private:
+    std::string_view text_;
+};
+
 }  // namespace
 
-bool parseScript(std::string_view script, std::vector<Key>& keys, ScriptError& error) {
-    keys.clear();
-    ScriptReader reader(script);
-    char32_t character = 0;
-    while (!reader.atEnd()) {
+bool readScript(ScriptSource& source, Script& script, ScriptError& error) {
+    script = Script{};
+    ScriptReader reader(source);
+    for (;;) {
         const int line = reader.line(), column = reader.column();
-        if (!reader.next(character, error))
+        char32_t character = 0;
+        const ScriptReader::Next next = reader.next(character, error);
+        if (next != ScriptReader::Next::character)
+            return next == ScriptReader::Next::end;
+        bool read = true;
+        if (character != U'{') {
+            read = readCharacter(reader, character, line, column, script, error);
+        } else if (reader.take('{')) {
+            script.keys.push_back(typedCharacter('{'));
+        } else {
+            read = readNamedForm(reader, line, column, script, error);
+        }
+        if (!read)
             return false;
-        if (character == U'{') {
-            if (reader.peekIs('{')) {
-                reader.next(character, error);
-                keys.push_back(typedCharacter('{'));
-            } else if (!readNamedKey(reader, keys, error)) {
-                return false;
-            }
-            continue;
-        }
-        if (character == U'\r') {
-            if (reader.peekIs('\n'))
-                reader.next(character, error);
-            keys.push_back(characterKey(keyCode::enter));
-            continue;
-        }
-        if (character == U'\n') {
-            keys.push_back(characterKey(keyCode::enter));
-            continue;
-        }
-        const std::optional<Key> key = typedCharacterKey(character);
-        if (!key) {
-            char shown[16];
-            std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(character));
-            error = {line, column,
-                     std::string("the character ") + shown + " is not in code page 437"};
-            return false;
-        }
-        keys.push_back(*key);
     }
-    return true;
+}
+
+bool parseScript(std::string_view script, std::vector<Key>& keys, ScriptError& error) {
+    TextSource source(script);
+    Script read;
+    const bool readable = readScript(source, read, error);
+    keys = std::move(read.keys);
+    return readable;
 }
 
 }  // namespace ww

@@ -2,6 +2,7 @@
 // The replay's script: UTF-8 text in which every character is a key press, a line break is
 // Enter, {Name} is a named key, {#N} a raw code page 437 code and {{ a literal brace.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,13 +11,37 @@
 
 namespace ww {
 
+/// The most bytes a script may have; a longer one is refused before it is played.
+inline constexpr std::size_t scriptSizeLimit = std::size_t{16} << 20;
+/// The limit as the messages and the README name it.
+inline constexpr std::string_view scriptSizeLimitText = "16 MiB";
+
 struct ScriptError {
-    int line = 0;    // counted from 1
+    int line = 0;    // counted from 1; 0 when the fault has no place in the script
     int column = 0;  // in characters, counted from 1
     std::string message;
+    bool unreadable = false;  // the source failed, and message is its reason
 };
 
-/// Turns a script into its key presses; false and the place of the fault when it cannot.
+/// What a script holds.
+struct Script {
+    std::vector<Key> keys;  // the key presses, in order
+};
+
+/// Where a script's bytes come from, piece by piece.
+class ScriptSource {
+  public:
+    virtual ~ScriptSource() = default;
+    /// Reads up to size bytes into buffer and sets count (0 at the end); false with the reason
+    /// when the source cannot be read.
+    virtual bool read(char* buffer, std::size_t size, std::size_t& count, std::string& reason) = 0;
+};
+
+/// Reads a script from its source, checking every character as it comes: stops at the first
+/// fault, at a read error or past scriptSizeLimit, and says where and why in error.
+bool readScript(ScriptSource& source, Script& script, ScriptError& error);
+
+/// Turns a script's text into its key presses; false and the place of the fault when it cannot.
 bool parseScript(std::string_view script, std::vector<Key>& keys, ScriptError& error);
 
 }  // namespace ww
