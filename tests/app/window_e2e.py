@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The game in a real window under Xvfb: a German keyboard types the registration, the window
+"""The game in a real window under Xvfb: a German keyboard types the registration (with "§",
+"¶" and Ctrl+U), the window
 must show exactly the replay's picture for the same keys, and closing the window, SIGTERM, or
 Ctrl+C and a key end the program with status 0.
 
@@ -21,11 +22,13 @@ WIDTH, HEIGHT = 320, 200
 TOOLS = ["Xvfb", "xdotool", "setxkbmap", "import", "convert"]
 
 # The same keys twice: as xdotool key symbols for the window, as a script for the replay.
-# Backspace removes a stray letter; the umlauts come from the German layout.
+# Ctrl+U clears a first try and Backspace removes a stray letter; the umlauts, "§" (Shift+3) and
+# "¶" (AltGr+R) come from the German layout. "§" shares code 21 with Ctrl+U and must be typed.
 WINDOW_KEYS = ["2", "Return",
+               "x", "y", "ctrl+u",
                "J", "odiaeresis", "r", "g", "x", "BackSpace", "space",
-               "Adiaeresis", "ssharp", "udiaeresis", "Return"]
-REPLAY_SCRIPT = "2\nJ\u00f6rgx{Backspace} \u00c4\u00df\u00fc\n"
+               "Adiaeresis", "ssharp", "udiaeresis", "shift+3", "ISO_Level3_Shift+r", "Return"]
+REPLAY_SCRIPT = "2\nxy{Ctrl+U}J\u00f6rgx{Backspace} \u00c4\u00df\u00fc\u00a7\u00b6\n"
 # Frames of that script: 0001 the count, 0002 the first name, 0003 the second name.
 FIRST_FRAME, TYPED_FRAME = "0001", "0003"
 # Ctrl+C at the count: the stop's key wait is frame 0002.
