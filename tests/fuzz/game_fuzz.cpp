@@ -8,6 +8,7 @@
 
 #include "game/game_state.h"
 #include "screen/headless/headless_platform.h"
+#include "tests/support/keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3)
@@ -15,13 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first three bytes pick the clock reading in hundredths of a second since midnight.
     const int clock = ((data[0] << 16) | (data[1] << 8) | data[2]) % 8640000;
     // A zero byte makes the next byte a scan code; every other byte is a character key.
-    std::vector<ww::Key> keys;
-    for (std::size_t i = 3; i < size; ++i) {
-        if (data[i] == 0 && i + 1 < size)
-            keys.push_back(ww::extendedKey(data[++i]));
-        else
-            keys.push_back(ww::characterKey(data[i]));
-    }
+    const std::vector<ww::Key> keys = ww::testing::keysFromBytes(data + 3, size - 3);
     ww::HeadlessPlatform platform(keys, {clock});
     const int status = ww::runProgram(platform);
     if (status != 0 && status != ww::HeadlessPlatform::keysUsedUpStatus)

@@ -8,13 +8,11 @@
 #include <string_view>
 
 #include "screen/line_conversion.h"
+#include "tests/support/check.h"
 
 namespace {
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using ww::testing::check;
 
 }  // namespace
 

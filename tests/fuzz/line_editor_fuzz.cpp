@@ -7,29 +7,16 @@
 #include <cstdlib>
 #include <vector>
 
-#include "screen/font.h"
 #include "screen/headless/headless_platform.h"
 #include "screen/line_editor.h"
 #include "screen/screen_internal.h"
+#include "tests/support/check.h"
+#include "tests/support/frame.h"
+#include "tests/support/keys.h"
 
 namespace {
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-// A zero byte makes the next byte a scan code; every other byte is a character key.
-std::vector<ww::Key> decodeKeys(const std::uint8_t* data, std::size_t size) {
-    std::vector<ww::Key> keys;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0 && i + 1 < size)
-            keys.push_back(ww::extendedKey(data[++i]));
-        else
-            keys.push_back(ww::characterKey(data[i]));
-    }
-    return keys;
-}
+using ww::testing::check;
 
 void checkEditCursor(const ww::ScreenView& view) {
     if (!view.editCursor)
@@ -43,21 +30,8 @@ void checkScreenMatchesText() {
     const ww::ScreenState& screen = ww::screenState();
     check(screen.cursorRow >= 1 && screen.cursorRow <= ww::textRows);
     check(screen.cursorColumn >= 1 && screen.cursorColumn <= ww::textColumns + 1);
-    for (int row = 1; row <= ww::textRows; ++row) {
-        for (int column = 1; column <= ww::textColumns; ++column) {
-            const std::uint8_t code = screen.text[ww::cellIndex(row, column)];
-            const ww::Glyph blank{};
-            const ww::Glyph& glyph = code == ww::noText ? blank : ww::fontGlyph(code);
-            for (int y = 0; y < ww::cellSize; ++y) {
-                for (int x = 0; x < ww::cellSize; ++x) {
-                    const bool set = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
-                    const int pixel = screen.picture[ww::pixelIndex((column - 1) * ww::cellSize + x,
-                                                                    (row - 1) * ww::cellSize + y)];
-                    check(pixel == (set ? ww::foregroundColour : ww::backgroundColour));
-                }
-            }
-        }
-    }
+    const ww::ScreenView view{screen.picture, screen.text, std::nullopt};
+    check(ww::testing::cellsNotShowingTheirText(view, true).empty());
 }
 
 void runEntries(const std::vector<ww::Key>& keys, int row, int column, int kind) {
@@ -116,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int row = 1 + data[0] % ww::textRows;
     const int column = 1 + data[1] % ww::textColumns;
     const int kind = data[2] % 3;
-    const std::vector<ww::Key> keys = decodeKeys(data + 3, size - 3);
+    const std::vector<ww::Key> keys = ww::testing::keysFromBytes(data + 3, size - 3);
     runEntries(keys, row, column, kind);
     runKeyRules(keys);
     return 0;

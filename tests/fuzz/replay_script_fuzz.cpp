@@ -8,15 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/check.h"
 #include "tools/replay/clock_list.h"
 #include "tools/replay/script.h"
 
 namespace {
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using ww::testing::check;
 
 }  // namespace
 

@@ -15,6 +15,24 @@ namespace {
 
 using WheelScores = std::array<int, wheelSlotCount>;
 
+struct PlayedGame {
+    int exitStatus = -1;
+    std::vector<Frame> frames;
+    std::size_t keysGiven = 0;
+    std::size_t keysTaken = 0;
+};
+
+// Plays one whole game with these keys and clock readings (centiseconds since midnight).
+PlayedGame playGame(std::vector<Key> keys, std::vector<int> clock) {
+    RecordingPlatform platform(std::move(keys), std::move(clock));
+    PlayedGame game;
+    game.exitStatus = runProgram(platform);
+    game.frames = std::move(platform.frames);
+    game.keysGiven = platform.keysScripted;
+    game.keysTaken = platform.keysTaken();
+    return game;
+}
+
 // Collects the keys and clock readings of one game while its rounds are planned in order.
 class GamePlan {
   public:
@@ -108,14 +126,14 @@ std::string guessText(Single guess) {
 class Frames {
   public:
     explicit Frames(const PlayedGame& game) : game_(game) {}
-    const Frame& next(FrameKind kind) {
+    const Frame& next(ShowMoment moment) {
         if (index_ >= game_.frames.size()) {
             ADD_FAILURE() << "no frame " << index_;
             static const Frame none{};
             return none;
         }
         const Frame& frame = game_.frames[index_++];
-        EXPECT_EQ(frame.kind, kind) << "frame " << index_ - 1;
+        EXPECT_EQ(frame.moment, moment) << "frame " << index_ - 1;
         return frame;
     }
     bool done() const { return index_ == game_.frames.size(); }
@@ -205,16 +223,16 @@ void expectFinalist(const Frame& frame, int row, const std::string& name) {
 }
 
 void expectClearedEnd(const Frame& frame) {
-    EXPECT_EQ(frame.kind, FrameKind::end);
+    EXPECT_EQ(frame.moment, ShowMoment::end);
     EXPECT_TRUE(frame.textIsEmpty());
     for (std::uint8_t colour : frame.picture)
         ASSERT_EQ(colour, 0);
 }
 
 void expectRegistration(Frames& frames, const std::vector<std::string>& names) {
-    EXPECT_EQ(frames.next(FrameKind::line).trimmedRow(24), "ANZAHL DER MITSPIELER (1-4)?");
+    EXPECT_EQ(frames.next(ShowMoment::lineEntry).trimmedRow(24), "ANZAHL DER MITSPIELER (1-4)?");
     for (std::size_t player = 1; player <= names.size(); ++player) {
-        EXPECT_EQ(frames.next(FrameKind::line).trimmedRow(24),
+        EXPECT_EQ(frames.next(ShowMoment::lineEntry).trimmedRow(24),
                   "Spieler " + numberText(static_cast<long>(player)) + ", wie ist ihr Name?");
     }
 }
@@ -254,21 +272,21 @@ TEST(WholeGame, OnePlayerWhoNeverQualifiesEndsAfterRoundThreeWithItsScreenShown)
     Frames frames(game);
     expectRegistration(frames, {"Anna"});
 
-    const Frame& firstPrompt = frames.next(FrameKind::line);
+    const Frame& firstPrompt = frames.next(ShowMoment::lineEntry);
     expectPrompt(firstPrompt, "Anna", prizeName(first));
     expectStageBehind(firstPrompt);
-    expectRoundWinner(frames.next(FrameKind::key), first);
+    expectRoundWinner(frames.next(ShowMoment::keyWait), first);
 
-    const Frame& secondPrompt = frames.next(FrameKind::line);
+    const Frame& secondPrompt = frames.next(ShowMoment::lineEntry);
     expectPrompt(secondPrompt, "Anna", prizeName(second));
     for (int row = 5; row <= 8; ++row)
         EXPECT_EQ(secondPrompt.trimmedRow(row), "");
     expectGuesses(secondPrompt, first.last());  // row 17 is not blanked between rounds
-    expectRoundWinner(frames.next(FrameKind::key), second);
+    expectRoundWinner(frames.next(ShowMoment::keyWait), second);
 
-    expectPrompt(frames.next(FrameKind::line), "Anna", prizeName(third));
+    expectPrompt(frames.next(ShowMoment::lineEntry), "Anna", prizeName(third));
     // No winner in round 3: the program ends right after the reveal, nothing cleared.
-    const Frame& end = frames.next(FrameKind::end);
+    const Frame& end = frames.next(ShowMoment::end);
     expectReveal(end, third);
     for (int row = 5; row <= 8; ++row)
         EXPECT_EQ(end.trimmedRow(row), "");
@@ -289,7 +307,7 @@ TEST(WholeGame, AComputerWinnerOfRoundThreeIsTheLastWaitBeforeTheEnd) {
     ASSERT_EQ(game.frames.size(), 9u);
     expectRoundWinner(game.frames[7], third);
     const Frame& end = game.frames[8];
-    EXPECT_EQ(end.kind, FrameKind::end);
+    EXPECT_EQ(end.moment, ShowMoment::end);
     expectReveal(end, third);
     for (int row = 5; row <= 8; ++row)
         EXPECT_EQ(end.trimmedRow(row), "");
@@ -313,30 +331,30 @@ TEST(WholeGame, OnePlayerWhoWinsRoundOneMeetsTheWheelAfterTwoComputerRounds) {
     expectPlayedToTheEnd(game);
     Frames frames(game);
     expectRegistration(frames, {"Anna"});
-    expectPrompt(frames.next(FrameKind::line), "Anna", prizeName(first));
-    const Frame& firstWin = frames.next(FrameKind::key);
+    expectPrompt(frames.next(ShowMoment::lineEntry), "Anna", prizeName(first));
+    const Frame& firstWin = frames.next(ShowMoment::keyWait);
     expectRoundWinner(firstWin, first);
     EXPECT_EQ(firstWin.at(17, 3, numberText(first.price).size()), numberText(first.price));
     // Nobody types any more: the computer plays all four podiums.
-    expectRoundWinner(frames.next(FrameKind::key), second);
-    expectRoundWinner(frames.next(FrameKind::key), third);
+    expectRoundWinner(frames.next(ShowMoment::keyWait), second);
+    expectRoundWinner(frames.next(ShowMoment::keyWait), third);
 
-    const Frame& firstSpin = frames.next(FrameKind::key);
+    const Frame& firstSpin = frames.next(ShowMoment::keyWait);
     expectSpin(firstSpin, "Anna", scores, 1);
     EXPECT_EQ(firstSpin.pixel(169, 130), 1);  // no flash yet
-    expectSpin(frames.next(FrameKind::key), "Player 2", scores, 2);
-    expectSpin(frames.next(FrameKind::key), "Player 3", scores, 3);
+    expectSpin(frames.next(ShowMoment::keyWait), "Player 2", scores, 2);
+    expectSpin(frames.next(ShowMoment::keyWait), "Player 3", scores, 3);
 
-    const Frame& topScorer = frames.next(FrameKind::key);
+    const Frame& topScorer = frames.next(ShowMoment::keyWait);
     expectFinalist(topScorer, 20, "Anna");
     EXPECT_EQ(topScorer.at(2, 18, 7), "DAS RAD");
     expectRowStartsWith(topScorer, 4, resultLine(1, scores[0]));
     EXPECT_EQ(topScorer.pixel(160, 70), 0);  // the rim's top, one text row higher
-    const Frame& runnerUp = frames.next(FrameKind::key);
+    const Frame& runnerUp = frames.next(ShowMoment::keyWait);
     expectFinalist(runnerUp, 16, "Anna");
     expectFinalist(runnerUp, 20, "Player 2");
     expectRowStartsWith(runnerUp, 1, resultLine(2, scores[1]));
-    expectClearedEnd(frames.next(FrameKind::end));
+    expectClearedEnd(frames.next(ShowMoment::end));
     EXPECT_TRUE(frames.done());
 }
 
@@ -365,21 +383,21 @@ TEST(WholeGame, FourPlayersQualifyOnePerRoundAndTheFourthMissesTheWheel) {
     Frames frames(game);
     expectRegistration(frames, names);
     for (const std::string& name : names) {
-        expectPrompt(frames.next(FrameKind::line), name, prizeName(first));
+        expectPrompt(frames.next(ShowMoment::lineEntry), name, prizeName(first));
     }
-    expectRoundWinner(frames.next(FrameKind::key), first);
+    expectRoundWinner(frames.next(ShowMoment::keyWait), first);
     for (const char* name : {"Anna", "Cleo", "Dora"}) {
-        expectPrompt(frames.next(FrameKind::line), name, prizeName(second));
+        expectPrompt(frames.next(ShowMoment::lineEntry), name, prizeName(second));
     }
-    expectRoundWinner(frames.next(FrameKind::key), second);
+    expectRoundWinner(frames.next(ShowMoment::keyWait), second);
     for (const char* name : {"Anna", "Dora"}) {
-        expectPrompt(frames.next(FrameKind::line), name, prizeName(third));
+        expectPrompt(frames.next(ShowMoment::lineEntry), name, prizeName(third));
     }
-    expectRoundWinner(frames.next(FrameKind::key), third);
-    expectSpin(frames.next(FrameKind::key), "Anna", scores, 1);
-    expectSpin(frames.next(FrameKind::key), "Bert", scores, 2);
-    expectSpin(frames.next(FrameKind::key), "Cleo", scores, 3);
-    expectClearedEnd(frames.next(FrameKind::end));
+    expectRoundWinner(frames.next(ShowMoment::keyWait), third);
+    expectSpin(frames.next(ShowMoment::keyWait), "Anna", scores, 1);
+    expectSpin(frames.next(ShowMoment::keyWait), "Bert", scores, 2);
+    expectSpin(frames.next(ShowMoment::keyWait), "Cleo", scores, 3);
+    expectClearedEnd(frames.next(ShowMoment::end));
     EXPECT_TRUE(frames.done());
 }
 
@@ -403,24 +421,24 @@ TEST(WholeGame, AllGuessesTooHighRepeatTheSamePrize) {
     expectPlayedToTheEnd(game);
     Frames frames(game);
     expectRegistration(frames, {"Anna"});
-    const Frame& firstAttempt = frames.next(FrameKind::line);
+    const Frame& firstAttempt = frames.next(ShowMoment::lineEntry);
     expectPrompt(firstAttempt, "Anna", prizeName(first));
     EXPECT_EQ(firstAttempt.trimmedRow(5), "");
-    const Frame& secondAttempt = frames.next(FrameKind::line);
+    const Frame& secondAttempt = frames.next(ShowMoment::lineEntry);
     EXPECT_EQ(secondAttempt.trimmedRow(5), "Alle Tips waren zu hoch.");
     expectPrompt(secondAttempt, "Anna", prizeName(first));
     expectGuesses(secondAttempt, first.attempts[0]);
     EXPECT_EQ(secondAttempt.at(17, 3, 7), " 99999 ");
-    expectRoundWinner(frames.next(FrameKind::key), first);
-    expectRoundWinner(frames.next(FrameKind::key), second);
-    expectRoundWinner(frames.next(FrameKind::key), third);
-    expectSpin(frames.next(FrameKind::key), "Anna", scores, 1);
-    expectSpin(frames.next(FrameKind::key), "Player 2", scores, 2);
-    expectSpin(frames.next(FrameKind::key), "Player 3", scores, 3);
-    const Frame& topScorer = frames.next(FrameKind::key);
+    expectRoundWinner(frames.next(ShowMoment::keyWait), first);
+    expectRoundWinner(frames.next(ShowMoment::keyWait), second);
+    expectRoundWinner(frames.next(ShowMoment::keyWait), third);
+    expectSpin(frames.next(ShowMoment::keyWait), "Anna", scores, 1);
+    expectSpin(frames.next(ShowMoment::keyWait), "Player 2", scores, 2);
+    expectSpin(frames.next(ShowMoment::keyWait), "Player 3", scores, 3);
+    const Frame& topScorer = frames.next(ShowMoment::keyWait);
     expectFinalist(topScorer, 20, "Anna");
     EXPECT_EQ(topScorer.trimmedRow(24), "");
-    expectClearedEnd(frames.next(FrameKind::end));
+    expectClearedEnd(frames.next(ShowMoment::end));
     EXPECT_TRUE(frames.done());
 }
 
@@ -446,24 +464,24 @@ TEST(WholeGame, PodiumFoursWinnerTakesEveryFreeWheelSlot) {
     Frames frames(game);
     expectRegistration(frames, names);
     for (const std::string& name : names) {
-        expectPrompt(frames.next(FrameKind::line), name, prizeName(first));
+        expectPrompt(frames.next(ShowMoment::lineEntry), name, prizeName(first));
     }
-    expectRoundWinner(frames.next(FrameKind::key), first);
+    expectRoundWinner(frames.next(ShowMoment::keyWait), first);
     for (const char* name : {"Anna", "Bert", "Cleo"}) {
-        expectPrompt(frames.next(FrameKind::line), name, prizeName(second));
+        expectPrompt(frames.next(ShowMoment::lineEntry), name, prizeName(second));
     }
-    expectRoundWinner(frames.next(FrameKind::key), second);
+    expectRoundWinner(frames.next(ShowMoment::keyWait), second);
     for (const char* name : {"Anna", "Bert", "Cleo"}) {
-        expectPrompt(frames.next(FrameKind::line), name, prizeName(third));
+        expectPrompt(frames.next(ShowMoment::lineEntry), name, prizeName(third));
     }
     // No winner in round 3, so no wait before the wheel.
     for (int slot = 1; slot <= wheelSlotCount; ++slot) {
-        expectSpin(frames.next(FrameKind::key), "Dora", scores, slot);
+        expectSpin(frames.next(ShowMoment::keyWait), "Dora", scores, slot);
     }
-    const Frame& finalist = frames.next(FrameKind::key);
+    const Frame& finalist = frames.next(ShowMoment::keyWait);
     expectFinalist(finalist, 8, "Dora");
     expectRowStartsWith(finalist, 7, resultLine(3, scores[2]));
-    expectClearedEnd(frames.next(FrameKind::end));
+    expectClearedEnd(frames.next(ShowMoment::end));
     EXPECT_TRUE(frames.done());
 }
 

@@ -13,19 +13,14 @@ using testing::textRow;
 using testing::trimmedRow;
 using testing::typed;
 
-Key ctrl(char letter) {
-    return characterKey(static_cast<std::uint8_t>(letter - 'A' + 1));
+constexpr Key ctrl(char letter) {
+    return ctrlKey(letter);
 }
-Key ext(std::uint8_t scanCode) {
+constexpr Key ext(std::uint8_t scanCode) {
     return extendedKey(scanCode);
 }
-const Key enter = characterKey(13), backspace = characterKey(8), tab = characterKey(9),
-          escape = characterKey(27);
-
-std::vector<Key> operator+(std::vector<Key> keys, const std::vector<Key>& more) {
-    keys.insert(keys.end(), more.begin(), more.end());
-    return keys;
-}
+const Key enter = characterKey(keyCode::enter), backspace = characterKey(keyCode::backspace),
+          tab = characterKey(keyCode::tab), escape = characterKey(keyCode::escape);
 
 struct EditCase {
     const char* name;
@@ -223,19 +218,14 @@ TEST_F(LineEntryTest, TypedLineStaysOnScreenWhereverTheEditPositionIs) {
 class CursorShapeTest : public testing::LayerTest {};
 
 TEST_F(CursorShapeTest, OverwriteInvertsHalfTheCellAndInsertAllOfIt) {
-    struct Recorder : HeadlessPlatform {
-        using HeadlessPlatform::HeadlessPlatform;
-        std::vector<std::vector<int>> cells;
-        void show(const ScreenView& view, ShowMoment moment) override {
-            std::vector<int> cell;
-            for (int y = 0; y < 8; ++y)
-                cell.push_back(view.picture[pixelIndex(24, y)]);
-            cells.push_back(cell);
-            HeadlessPlatform::show(view, moment);
-        }
-    } recorder(typed("a") + std::vector{ext(scan::insert)} + typed("\r"), {});
-    attachPlatform(recorder);
-    setGraphicsMode();
+    start(typed("a") + std::vector{ext(scan::insert)} + typed("\r"));
+    std::vector<std::vector<int>> cells;
+    platform().onShow = [&cells](const ScreenView& view, ShowMoment) {
+        std::vector<int> cell;
+        for (int y = 0; y < 8; ++y)
+            cell.push_back(view.picture[pixelIndex(24, y)]);
+        cells.push_back(cell);
+    };
     ByteString text;
     inputLine("", text);  // "? " fills columns 1 and 2, "a" goes into column 3
     closeScreen();
@@ -245,23 +235,16 @@ TEST_F(CursorShapeTest, OverwriteInvertsHalfTheCellAndInsertAllOfIt) {
         std::vector<int>(8, 15),       // insert: the whole cell
         std::vector<int>(8, 0),        // the end: the cursor is gone
     };
-    EXPECT_EQ(recorder.cells, expected);
+    EXPECT_EQ(cells, expected);
 }
 
 TEST_F(CursorShapeTest, TheEditCursorIsPartOfTheViewWhileEditing) {
+    start(typed("ab") + std::vector{ext(scan::insert)} + typed("\r"));
     std::vector<std::optional<EditCursor>> cursors;
-    struct Recorder : HeadlessPlatform {
-        using HeadlessPlatform::HeadlessPlatform;
-        std::vector<std::optional<EditCursor>>* seen = nullptr;
-        void show(const ScreenView& view, ShowMoment moment) override {
-            if (moment != ShowMoment::end)
-                seen->push_back(view.editCursor);
-            HeadlessPlatform::show(view, moment);
-        }
-    } recorder(typed("ab") + std::vector{ext(scan::insert)} + typed("\r"), {});
-    recorder.seen = &cursors;
-    attachPlatform(recorder);
-    setGraphicsMode();
+    platform().onShow = [&cursors](const ScreenView& view, ShowMoment moment) {
+        if (moment != ShowMoment::end)
+            cursors.push_back(view.editCursor);
+    };
     locate(24, 39);
     ByteString text;
     inputLine("", text);

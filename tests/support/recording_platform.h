@@ -1,0 +1,62 @@
+#pragma once
+// The one platform the tests play on: the headless platform, recording what the game shows.
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "screen/headless/headless_platform.h"
+#include "tests/support/frame.h"
+
+namespace ww::testing {
+
+/// Runs an action; the exit status when it ended the run, -1 when it returned.
+template <typename Action>
+int exitStatusOf(Action action) {
+    try {
+        action();
+    } catch (const ProgramEnd& end) {
+        return end.exitStatus;
+    }
+    return -1;
+}
+
+/// Thrown when a game reads more keys than a test allows: it does not end.
+struct TooManyKeys {};
+
+/// Plays its keys and clock readings like the headless platform and keeps a frame at every line
+/// entry, key wait and the end. Once its keys are used up it can answer each further line entry
+/// and key wait with keys of its own, as a player who goes on until the game ends.
+class RecordingPlatform : public HeadlessPlatform {
+  public:
+    explicit RecordingPlatform(std::vector<Key> keys = {}, std::vector<int> clock = {});
+
+    void show(const ScreenView& view, ShowMoment moment) override;
+    std::optional<Key> pollKey() override;
+    Key waitKey() override;
+
+    /// Once the keys are used up, every line entry gets these keys, and every key wait those.
+    void answerWith(std::vector<Key> lineEntry, std::vector<Key> keyWait);
+    /// At most this many keys are handed over; one more throws TooManyKeys.
+    void limitKeys(std::size_t limit) { keyLimit_ = limit; }
+
+    /// The frames at line entries, key waits and the end, in order.
+    std::vector<Frame> frames;
+    /// Sees every showing but the flashes, before it is recorded.
+    std::function<void(const ScreenView&, ShowMoment)> onShow;
+    /// The wheel's flashes so far.
+    int flashes = 0;
+    /// Every key handed over, the answers included.
+    std::size_t keysGiven = 0;
+    /// The keys this platform was made with.
+    std::size_t keysScripted = 0;
+
+  private:
+    Key hand(Key key);
+
+    std::vector<Key> lineAnswer_, waitAnswer_, pending_;
+    std::size_t nextPending_ = 0;
+    std::size_t keyLimit_ = static_cast<std::size_t>(-1);
+};
+
+}  // namespace ww::testing
