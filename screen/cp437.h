@@ -20,7 +20,7 @@ std::string cp437ToUtf8(std::string_view text);
 
 /// Decodes UTF-8 one byte at a time, as bytes arrive from a terminal or a script.
 class Utf8Decoder {
-public:
+  public:
     enum class Status { incomplete, complete, invalid };
     /// Feeds one byte; on complete, character() holds the decoded character.
     Status feed(std::uint8_t byte);
@@ -29,7 +29,7 @@ public:
     bool pending() const { return remaining_ > 0; }
     void reset() { remaining_ = 0; }
 
-private:
+  private:
     char32_t character_ = 0;
     char32_t minimum_ = 0;
     int remaining_ = 0;
