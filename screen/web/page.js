@@ -1,4 +1,5 @@
-// The page around the game: the canvas, the queue of typed keys, the beep, fullscreen and the
+// The page around the game: the canvas, the text field that takes the typing, the queue of typed
+// keys, the touch buttons, the layout, the beep, the screen reader's line, fullscreen and the
 // line offering a new game at the end. web_platform.cpp calls into warenwettePage.
 var warenwettePage = (function () {
   'use strict';
@@ -6,23 +7,35 @@ var warenwettePage = (function () {
   var keys = [];
   var keyWaiters = [];
   var audio = null;
+  var audioUnavailable = false;
+  var audioResuming = false;
   var ended = false;
+  var composing = false;
   var canvas = null;
   var context = null;
   var image = null;
   var failedText = 'Das Programm ist abgebrochen.';
+  var touchQuery = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
 
   function element(id) { return document.getElementById(id); }
 
+  // Sound may start only inside a gesture of the player; browsers warn about every other try,
+  // and a resume that never settles (no sound device) must not be asked for again.
   function startAudio() {
+    if (audioUnavailable || audioResuming) return;
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
     var AudioContextType = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextType) return;
     try {
       if (audio === null) audio = new AudioContextType();
-      if (audio.state === 'suspended') audio.resume();
     } catch (error) {
-      audio = null;
+      audioUnavailable = true;
+      return;
     }
+    if (audio.state !== 'suspended') return;
+    audioResuming = true;
+    audio.resume().then(function () { audioResuming = false; }, function () {
+      audioResuming = false;
+    });
   }
 
   function toggleFullscreen() {
@@ -42,9 +55,24 @@ var warenwettePage = (function () {
     waiting.forEach(function (resume) { resume(); });
   }
 
+  // Hands game keys to the program; after the end only Enter counts, for a new game.
+  function typeKeys(actions) {
+    actions = actions.filter(function (action) { return action !== null && action.action === 'key'; });
+    if (actions.length === 0) return;
+    if (ended) {
+      var enter = warenwetteKeys.named('Enter');
+      if (actions.some(function (action) { return action.value === enter.value && action.kind === enter.kind; })) {
+        newGame();
+      }
+      return;
+    }
+    actions.forEach(function (action) { keys.push(warenwetteKeys.encode(action)); });
+    wakeWaiters();
+  }
+
   function onKeyDown(event) {
     var action = warenwetteKeys.fromEvent(event);
-    if (action === null) return;
+    if (action === null) return;  // the browser's, or text that follows as input
     event.preventDefault();
     event.stopPropagation();
     startAudio();
@@ -52,12 +80,171 @@ var warenwettePage = (function () {
       if (!event.repeat) toggleFullscreen();
     } else if (ended) {
       if (action.action === 'key' && event.key === 'Enter' && !event.repeat) newGame();
-    } else if (action.action === 'key') {
-      keys.push(warenwetteKeys.encode(action));
-      wakeWaiters();
+    } else {
+      typeKeys([action]);
     }
   }
 
+  // The text field: whatever text it receives, typed, composed, dictated or pasted, is typed
+  // into the game once and the field emptied. While an input method composes, the text is its.
+  function field() { return element('field'); }
+
+  function takeFieldText() {
+    if (composing) return;
+    var text = field().value;
+    if (text === '') return;
+    field().value = '';
+    typeKeys(warenwetteKeys.fromText(text));
+  }
+
+  // Edits that on-screen keyboards send as input rather than as keys.
+  var inputKeys = {
+    deleteContentBackward: 'Backspace', deleteContentForward: 'Delete',
+    insertLineBreak: 'Enter', insertParagraph: 'Enter',
+  };
+
+  function onBeforeInput(event) {
+    startAudio();
+    var name = inputKeys[event.inputType];
+    if (!name || composing || event.isComposing) return;
+    event.preventDefault();
+    typeKeys([warenwetteKeys.named(name)]);
+  }
+
+  function focusField() {
+    if (document.activeElement !== field()) field().focus({ preventScroll: true });
+  }
+
+  function listenToField() {
+    var input = field();
+    input.addEventListener('beforeinput', onBeforeInput);
+    input.addEventListener('input', function (event) { if (!event.isComposing) takeFieldText(); });
+    input.addEventListener('compositionstart', function () { composing = true; });
+    input.addEventListener('compositionend', function () {
+      composing = false;
+      // Some browsers still put the composed text in after this event.
+      setTimeout(takeFieldText, 0);
+    });
+    input.addEventListener('paste', startAudio);
+  }
+
+  // The touch buttons give the keys on-screen keyboards lack; they keep the field focused, so
+  // that the on-screen keyboard stays open.
+  function listenToTouchKeys() {
+    Array.prototype.forEach.call(document.querySelectorAll('#touch-keys button'), function (button) {
+      button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
+      button.addEventListener('mousedown', function (event) { event.preventDefault(); });
+      button.addEventListener('click', function (event) {
+        startAudio();
+        var name = event.currentTarget.getAttribute('data-key');
+        if (name === 'fullscreen') toggleFullscreen();
+        else typeKeys([warenwetteKeys.named(name)]);
+        focusField();
+      });
+    });
+  }
+
+  // The layout: the 4:3 picture as large as the visible part of the page allows (above an
+  // on-screen keyboard too), in whole device pixels, with room for the fullscreen button and,
+  // on touch devices, the touch buttons below or beside it.
+  function fitPicture(width, height) {
+    var fitted = Math.max(0, Math.min(width, height * 4 / 3));
+    return { width: fitted, height: fitted * 3 / 4 };
+  }
+
+  function isTouch() { return touchQuery !== null && touchQuery.matches; }
+
+  // The touch buttons as a grid of rows x columns of at least minimum pixels.
+  function touchGrid(count, length, minimum, across) {
+    var perLine = Math.max(1, Math.min(count, Math.floor(length / minimum)));
+    var lines = Math.ceil(count / perLine);
+    perLine = Math.ceil(count / lines);
+    return across ? { rows: lines, columns: perLine } : { rows: perLine, columns: lines };
+  }
+
+  function layoutTouch(width, height, count) {
+    var gap = 6;
+    var below = touchGrid(count, width - 2 * gap, 52, true);
+    var belowHeight = below.rows * 52 + (below.rows + 1) * gap;
+    var beside = touchGrid(count, height - 2 * gap, 48, false);
+    var besideWidth = beside.columns * 72 + (beside.columns + 1) * gap;
+    var underPicture = fitPicture(width, height - belowHeight);
+    var byPicture = fitPicture(width - besideWidth, height);
+    if (underPicture.width >= byPicture.width) {
+      return { picture: underPicture, grid: below, keys: { width: width, height: belowHeight }, column: true };
+    }
+    return { picture: byPicture, grid: beside, keys: { width: besideWidth, height: height }, column: false };
+  }
+
+  // On a desktop the button sits at the top right: the picture leaves it room beside or above.
+  function layoutDesktop(width, height) {
+    var button = element('fullscreen').getBoundingClientRect();
+    var room = 8;
+    var beside = fitPicture(width - 2 * (button.width + 2 * room), height);
+    var below = fitPicture(width, height - 2 * (button.height + 2 * room));
+    var full = fitPicture(width, height);
+    if (width - full.width >= 2 * (button.width + 2 * room) ||
+        height - full.height >= 2 * (button.height + 2 * room)) {
+      return full;
+    }
+    return beside.width >= below.width ? beside : below;
+  }
+
+  function wholePixels(length) {
+    var ratio = window.devicePixelRatio || 1;
+    return Math.floor(length * ratio) / ratio;
+  }
+
+  function layout() {
+    var stage = element('stage');
+    var view = window.visualViewport;
+    var box = view ? { left: view.offsetLeft, top: view.offsetTop, width: view.width, height: view.height }
+                   : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+    stage.style.left = box.left + 'px';
+    stage.style.top = box.top + 'px';
+    stage.style.width = box.width + 'px';
+    stage.style.height = box.height + 'px';
+    var touchKeys = element('touch-keys');
+    var touch = isTouch();
+    var fullscreenButton = element('fullscreen');
+    var fullscreenWanted = document.fullscreenEnabled !== false;
+    fullscreenButton.hidden = !fullscreenWanted;
+    if (touch && fullscreenButton.parentNode !== touchKeys) touchKeys.appendChild(fullscreenButton);
+    if (!touch && fullscreenButton.parentNode === touchKeys) stage.after(fullscreenButton);
+    document.body.classList.toggle('touch', touch);
+    var picture;
+    if (touch) {
+      var count = touchKeys.querySelectorAll('button:not([hidden])').length;
+      var placed = layoutTouch(box.width, box.height, count);
+      picture = placed.picture;
+      stage.style.flexDirection = placed.column ? 'column' : 'row';
+      touchKeys.style.gridTemplateRows = 'repeat(' + placed.grid.rows + ', 1fr)';
+      touchKeys.style.gridTemplateColumns = 'repeat(' + placed.grid.columns + ', 1fr)';
+      touchKeys.style.width = placed.keys.width + 'px';
+      touchKeys.style.height = placed.keys.height + 'px';
+    } else {
+      picture = layoutDesktop(box.width, box.height);
+      stage.style.flexDirection = '';
+    }
+    var frame = element('picture');
+    frame.style.width = wholePixels(picture.width) + 'px';
+    frame.style.height = wholePixels(picture.height) + 'px';
+  }
+
+  function listenToLayout() {
+    var again = function () { layout(); };
+    window.addEventListener('resize', again);
+    if (window.visualViewport) {
+      window.visualViewport.addEventListener('resize', again);
+      window.visualViewport.addEventListener('scroll', again);
+    }
+    if (touchQuery !== null && touchQuery.addEventListener) touchQuery.addEventListener('change', again);
+    document.addEventListener('fullscreenchange', again);
+    layout();
+  }
+
+  // The end of the game, the program's or an error's: the last picture dimmed, and the line
+  // that offers a new game. Everything the page shows at the end is set up here.
   function showEnd(text) {
     ended = true;
     keys = [];
@@ -65,6 +252,25 @@ var warenwettePage = (function () {
     var line = element('end');
     if (text) element('end-text').textContent = text;
     line.hidden = false;
+    sayLines([line.textContent.replace(/\s+/g, ' ').trim()]);
+  }
+
+  function sayLines(lines) {
+    var spoken = element('spoken');
+    lines.forEach(function (text) {
+      var line = document.createElement('p');
+      line.textContent = text;
+      spoken.appendChild(line);
+    });
+  }
+
+  // What the screen reader hears: the text the last wait added, and the field's question.
+  function speak(news, question) {
+    if (news) {
+      element('spoken').textContent = '';
+      sayLines(news.split('\n'));
+    }
+    if (question) field().setAttribute('aria-label', question);
   }
 
   window.addEventListener('keydown', onKeyDown, true);
@@ -75,11 +281,18 @@ var warenwettePage = (function () {
     element('fullscreen').addEventListener('click', function (event) {
       event.currentTarget.blur();
       toggleFullscreen();
+      focusField();
     });
     element('new-game').addEventListener('click', function (event) {
       event.preventDefault();
       newGame();
     });
+    listenToField();
+    listenToTouchKeys();
+    listenToLayout();
+    // A click or tap anywhere on the page goes on typing into the game.
+    element('stage').addEventListener('pointerdown', function () { startAudio(); });
+    element('stage').addEventListener('click', focusField);
   });
 
   return {
@@ -87,7 +300,7 @@ var warenwettePage = (function () {
       canvas = element('screen');
       context = canvas.getContext('2d', { alpha: false });
       image = context.createImageData(canvas.width, canvas.height);
-      canvas.focus();
+      focusField();
     },
     close: function () { showEnd(null); },
     fail: function () { if (!ended) showEnd(failedText); },
@@ -96,6 +309,7 @@ var warenwettePage = (function () {
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
     },
+    speak: speak,
     takeKey: function () { return keys.length > 0 ? keys.shift() : -1; },
     discardKeys: function () { keys = []; },
     keyArrival: function () {
@@ -126,3 +340,13 @@ var warenwettePage = (function () {
 Module['print'] = function () {};
 Module['printErr'] = function (text) { console.error(text); };
 Module['onAbort'] = function () { warenwettePage.fail(); };
+// The WebAssembly is in the page itself: compile it from its bytes. The runtime would first try
+// to fetch its data: address, which the page's policy forbids (and reports) as a connection.
+Module['instantiateWasm'] = function (imports, receiveInstance) {
+  WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports).then(function (result) {
+    receiveInstance(result.instance, result.module);
+  }, function (reason) {
+    abort(reason);
+  });
+  return {};
+};

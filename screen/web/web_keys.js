@@ -1,6 +1,8 @@
 // How a keydown becomes one of the game's keys, on every keyboard layout: characters come from
 // `key` (what the layout typed, umlauts included), the editing and extended keys from `key` and
-// `code`, Ctrl with a letter gives its control code. The program maps characters to code page 437.
+// `code`, Ctrl with a letter gives its control code. Text that arrives as text (on-screen
+// keyboards, input methods, dead keys, paste) becomes keys too. The program maps characters to
+// code page 437.
 var warenwetteKeys = (function () {
   'use strict';
 
@@ -49,6 +51,7 @@ var warenwetteKeys = (function () {
   function fromEvent(event) {
     var key = event.key;
     if (event.isComposing || event.keyCode === 229 || event.metaKey || !key) return null;
+    if (isPaste(event)) return null;
     if (event.altKey && key === 'Enter') return fullscreen;
     if (key === 'Cancel' || (event.ctrlKey && (event.code === 'Pause' || key === 'Pause'))) {
       return gameKey(kinds.extended, ctrlBreakScan);
@@ -80,12 +83,33 @@ var warenwetteKeys = (function () {
     return null;
   }
 
+  // Ctrl+V has no use in a line entry, so it pastes as everywhere else.
+  function isPaste(event) {
+    return event.ctrlKey && !event.altKey && (event.code === 'KeyV' || /^[vV]$/.test(event.key));
+  }
+
+  // The game keys of a text as it arrived: every character typed, a line break Enter (as in the
+  // replay's scripts), a tab Tab; other control characters are no text and give nothing.
+  function fromText(text) {
+    var actions = [];
+    Array.from(text.replace(/\r\n?/g, '\n')).forEach(function (character) {
+      var code = character.codePointAt(0);
+      if (character === '\n') actions.push(gameKey(kinds.control, controlCodes.Enter));
+      else if (character === '\t') actions.push(gameKey(kinds.control, controlCodes.Tab));
+      else if (code >= 32 && code !== 127) actions.push(gameKey(kinds.character, code));
+    });
+    return actions;
+  }
+
+  // The game key of a key named as in `key` (the page's touch buttons).
+  function named(name) { return fromEvent({ key: name, code: name }); }
+
   // The number web_platform.cpp reads for a game key.
   function encode(action) { return action.kind * kindUnit + action.value; }
 
   return {
-    fromEvent: fromEvent, encode: encode, kinds: kinds, scanCodes: scanCodes,
-    ctrlScanCodes: ctrlScanCodes,
+    fromEvent: fromEvent, fromText: fromText, named: named, encode: encode, kinds: kinds,
+    scanCodes: scanCodes, ctrlScanCodes: ctrlScanCodes,
   };
 })();
 

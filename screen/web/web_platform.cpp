@@ -1,6 +1,6 @@
 // The game's blocking waits suspend the whole program (asyncify) on a promise that a keydown or
 // a timer resolves, so nothing above the platform knows it runs inside a browser's event loop.
-// The page's side (canvas, key queue, audio, the end line) is page.js.
+// The page's side (canvas, text field, key queue, audio, the end line) is page.js.
 
 #include "screen/web/web_platform.h"
 
@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/cp437.h"
+#include "screen/web/spoken_text.h"
 
 namespace {
 
@@ -26,6 +26,8 @@ EM_ASYNC_JS(void, pageSleep, (int milliseconds),
             { await new Promise((resume) => setTimeout(resume, milliseconds)); });
 EM_JS(int, pageCentiseconds, (), { return warenwettePage.centisecondsSinceMidnight(); });
 EM_JS(void, pageBeep, (), { warenwettePage.beep(); });
+EM_JS(void, pageSpeak, (const char* news, const char* question),
+      { warenwettePage.speak(UTF8ToString(news), UTF8ToString(question)); });
 // clang-format on
 
 // The kinds of keys web_keys.js hands over.
@@ -48,7 +50,7 @@ class WebPlatform : public ww::Platform {
         pageClose();
     }
 
-    void show(const ww::ScreenView& view, ww::ShowMoment) override {
+    void show(const ww::ScreenView& view, ww::ShowMoment moment) override {
         for (std::size_t i = 0; i < view.picture.size(); ++i) {
             const ww::Rgb rgb = ww::colourRgb(view.picture[i]);
             rgba_[4 * i] = rgb.red;
@@ -57,6 +59,11 @@ class WebPlatform : public ww::Platform {
             rgba_[4 * i + 3] = 255;
         }
         pageShow(rgba_.data(), static_cast<int>(rgba_.size()));
+        if (moment == ww::ShowMoment::lineEntry || moment == ww::ShowMoment::keyWait ||
+            moment == ww::ShowMoment::end) {
+            const ww::SpokenText spoken = spoken_.atWait(view);
+            pageSpeak(spoken.news.c_str(), spoken.question.c_str());
+        }
     }
 
     std::optional<ww::Key> pollKey() override {
@@ -92,10 +99,7 @@ class WebPlatform : public ww::Platform {
         const int value = item % keyKindUnit;
         switch (item / keyKindUnit) {
             case unicodeCharacter:
-                if (auto code = ww::unicodeToCp437(static_cast<char32_t>(value))) {
-                    return ww::characterKey(*code);
-                }
-                return std::nullopt;
+                return ww::typedCharacterKey(static_cast<char32_t>(value));
             case controlCode:
                 return ww::characterKey(static_cast<std::uint8_t>(value));
             case extendedScan:
@@ -108,6 +112,7 @@ class WebPlatform : public ww::Platform {
     }
 
     std::array<std::uint8_t, ww::pictureWidth * ww::pictureHeight * 4> rgba_{};
+    ww::SpokenScreen spoken_;
     bool closed_ = false;
 };
 
