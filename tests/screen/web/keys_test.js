@@ -70,10 +70,44 @@ const cases = [
   ['while composing', event('a', { code: 'KeyA', isComposing: true }), null],
   ['an IME key', event('Process', { code: 'KeyA', keyCode: 229 }), null],
   ['an unknown key', event('Unidentified', { code: '' }), null],
+  ['German § (Shift+3), typed as text', event('§', { code: 'Digit3', shiftKey: true }),
+    codePoint('§')],
+  ['German ¶ (AltGr+R)', event('¶', { code: 'KeyR' }), codePoint('¶')],
+  ['Ctrl+V pastes', event('v', { code: 'KeyV', ctrlKey: true }), null],
+  ['Ctrl+V on a Russian layout pastes', event('м', { code: 'KeyV', ctrlKey: true }), null],
+  ['Ctrl+U stays the chord', event('u', { code: 'KeyU', ctrlKey: true }), game(control, 21)],
+  ['Ctrl+T stays the chord', event('t', { code: 'KeyT', ctrlKey: true }), game(control, 20)],
 ];
 
 for (const [name, keydown, expected] of cases) {
   test(`keydown: ${name}`, () => assert.deepStrictEqual(keys.fromEvent(keydown), expected));
+}
+
+// Text that arrives as text: on-screen keyboards, input methods, dictation, paste.
+const enter = game(control, 13);
+const textCases = [
+  ['a name with umlauts', 'Jörg', [codePoint('J'), codePoint('ö'), codePoint('r'), codePoint('g')]],
+  ['"§" and "¶" are characters', '§¶', [codePoint('§'), codePoint('¶')]],
+  ['a line break is Enter', 'a\nb', [codePoint('a'), enter, codePoint('b')]],
+  ['a Windows line break is one Enter', 'a\r\nb\r', [codePoint('a'), enter, codePoint('b'), enter]],
+  ['a tab is Tab', '\t', [game(control, 9)]],
+  ['other control characters are no text', '\u0007\u001b\u007f', []],
+  ['a character beyond code page 437 goes on to be refused', '€😀',
+    [codePoint('€'), codePoint('😀')]],
+];
+
+for (const [name, text, expected] of textCases) {
+  test(`text: ${name}`, () => assert.deepStrictEqual(keys.fromText(text), expected));
+}
+
+// The touch buttons' keys are the keyboard's.
+const touchKeys = [['Escape', game(control, 27)], ['Insert', game(extended, 82)],
+                   ['Delete', game(extended, 83)], ['ArrowLeft', game(extended, 75)],
+                   ['ArrowRight', game(extended, 77)], ['Home', game(extended, 71)],
+                   ['End', game(extended, 79)], ['Backspace', game(control, 8)],
+                   ['Enter', enter]];
+for (const [name, expected] of touchKeys) {
+  test(`named key: ${name}`, () => assert.deepStrictEqual(keys.named(name), expected));
 }
 
 test('the page uses the scan codes of the platform boundary', () => {

@@ -4,6 +4,9 @@
 // with editing keys), the guesses, the "j" at the announcements and the wheel, the finale, and
 // the dimmed end with its line for a new game. Also: the page's clock is the local time of day,
 // the one beep, the 4:3 layout, fullscreen, the page from file://, and no request leaves it.
+// Then text that arrives as text (a paste, a dead key's composition), the screen reader's line,
+// and a whole game on an emulated phone typed only through its text field and touch buttons, in
+// portrait and landscape. The console stays empty throughout.
 //
 // usage: node page_test.js PAGE.html WARENWETTE-REPLAY OUTPUT-DIR
 // Exit status 77 when Chromium or playwright-core is missing (1 when the environment variable CI
@@ -63,9 +66,35 @@ function registration() {
   ];
 }
 
+// A key of an entry is a string (a character or {Name}), a run of text typed at once ({ text })
+// or composed by an input method ({ compose }), or browserOnly.
+const scriptText = (key) => (typeof key === 'string' ? key : key.text || key.compose || key.paste || '');
+
+// The same on a phone, with the touch buttons and an input method's composed word.
+function touchRegistration() {
+  return [
+    { kind: 'line', keys: ['5', '{Left}', '{Del}', '3', '{Backspace}', '2', '{Enter}'] },
+    { kind: 'line', keys: [{ compose: 'Kiwi' }, '{Enter}'] },
+    {
+      kind: 'line',
+      keys: [{ text: 'Xy' }, '{Esc}', { text: 'Jgen' }, '{Home}', '{Right}', '{Ins}',
+             browserOnly('€'), { text: 'ür' }, '{End}', '{Enter}'],
+    },
+  ];
+}
+
+// Names that come as text: a pasted one with umlauts (its line break is Enter), and one with a
+// dead key's "é" and the "§" and "¶" of a German layout, which are typed, not editing keys.
+function textRegistration() {
+  return [
+    { kind: 'line', keys: ['2', '{Enter}'] },
+    { kind: 'line', keys: [{ paste: 'J\u00f6rg M\u00fcller\n' }] },
+    { kind: 'line', keys: ['R', 'e', 'n', { dead: '\u00b4', text: '\u00e9' }, '\u00a7', '\u00b6', '{Enter}'] },
+  ];
+}
+
 function scriptOf(entries) {
-  return entries.flatMap((entry) => entry.keys).filter((key) => typeof key === 'string')
-    .join('').replace(/\{Enter\}/g, '\n');
+  return entries.flatMap((entry) => entry.keys).map(scriptText).join('').replace(/\{Enter\}/g, '\n');
 }
 
 function replay(entries, framesDir) {
@@ -87,12 +116,12 @@ const frameText = (framesDir, name) =>
 // Plays on with the replay until the game ends: "j" at every key wait, and at the line entries
 // the guesses of one pair in turn. Tries pairs until a human qualifies, so that the game goes on
 // to the wheel and the finale whatever the prizes are.
-function playablePath(framesDir) {
+function playablePath(framesDir, registered = registration, name = 'J\u00fcrgen') {
   const keysUsedUp = 3;
   const pairs = [['0', '1e4'], ['1e4', '0'], ['12.5', '1e4'], ['100', '50'], ['1000', '500'],
                  ['5000', '2500'], ['20000', '10000']];
   for (const guesses of pairs) {
-    const entries = registration();
+    const entries = registered();
     let guessesTyped = 0;
     const guessLine = () => {
       const guess = guesses[guessesTyped++ % guesses.length];
@@ -103,8 +132,8 @@ function playablePath(framesDir) {
       const run = replay(entries, framesDir);
       if (run.status === 0) {
         const texts = run.frames.map((frame) => frameText(framesDir, frame.name));
-        if (!texts.some((text) => text.includes('J\u00fcrgen'))) {
-          throw new Error('the replay never shows the name J\u00fcrgen');
+        if (!texts.some((text) => text.includes(name))) {
+          throw new Error(`the replay never shows the name ${name}`);
         }
         if (!texts.some((text) => text.includes('DAS RAD'))) break;
         return { entries, frames: run.frames, guesses };
@@ -123,7 +152,8 @@ function playablePath(framesDir) {
 }
 
 // What a German keyboard sends for the characters Playwright's US layout lacks.
-const foreignKeys = { 'ü': 'BracketLeft', 'ö': 'Semicolon', 'ä': 'Quote', 'ß': 'Minus', '€': 'KeyE' };
+const foreignKeys = { 'ü': 'BracketLeft', 'ö': 'Semicolon', 'ä': 'Quote', 'ß': 'Minus', '€': 'KeyE',
+                      '§': 'Digit3', '¶': 'KeyR' };
 
 // Presses one key; a character beyond the US layout goes straight to Chromium as a keydown with
 // that `key`, as a German or other layout delivers it.
@@ -144,6 +174,107 @@ function pressName(key) {
   return named[match[1]];
 }
 
+// Text that comes as text: a paste (through the clipboard and Ctrl+V), and a dead key as an
+// input method composes it (the accent shown while composing, the next key committing "é").
+async function typeAsText(page, cdp, key) {
+  if (key.paste) {
+    await page.evaluate((text) => navigator.clipboard.writeText(text), key.paste);
+    return page.keyboard.press('Control+V');
+  }
+  if (key.dead) {
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Dead', code: 'Equal',
+                                               windowsVirtualKeyCode: 229 });
+    await cdp.send('Input.imeSetComposition', { text: key.dead, selectionStart: 1, selectionEnd: 1 });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Dead', code: 'Equal' });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'e', code: 'KeyE',
+                                               windowsVirtualKeyCode: 229 });
+    await cdp.send('Input.insertText', { text: key.text });
+    return cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'e', code: 'KeyE' });
+  }
+  return press(page, cdp, key);
+}
+
+// On a phone: characters come as text from the on-screen keyboard (one at a time, a run at once,
+// or composed word by word), Enter and Backspace as its keys, the rest from the touch buttons.
+const touchButtons = { Esc: 'Escape', Ins: 'Insert', Del: 'Delete', Left: 'ArrowLeft',
+                       Right: 'ArrowRight', Home: 'Home', End: 'End' };
+
+async function touchType(page, cdp, key) {
+  if (typeof key === 'object' && key.browserOnly) return touchType(page, cdp, key.browserOnly);
+  if (typeof key === 'object' && key.compose) {
+    const word = Array.from(key.compose);
+    for (let length = 1; length <= word.length; ++length) {
+      await cdp.send('Input.imeSetComposition', { text: word.slice(0, length).join(''),
+                                                  selectionStart: length, selectionEnd: length });
+    }
+    return cdp.send('Input.insertText', { text: key.compose });
+  }
+  if (typeof key === 'object') return cdp.send('Input.insertText', { text: key.text });
+  const match = /^\{(.+)\}$/.exec(key);
+  if (!match) return cdp.send('Input.insertText', { text: key });
+  if (touchButtons[match[1]]) return page.tap(`#touch-keys button[data-key="${touchButtons[match[1]]}"]`);
+  if (match[1] === 'Enter' || match[1] === 'Backspace') return page.keyboard.press(match[1]);
+  throw new Error(`no key on a phone for ${key}`);
+}
+
+// Every message the page leaves in the console: console calls, errors, and the browser's own
+// reports (policy violations, warnings).
+async function watchConsole(page, cdp, where, messages) {
+  page.on('console', (message) => messages.push(`${where}: console.${message.type()}: ${message.text()}`));
+  page.on('pageerror', (error) => messages.push(`${where}: page error: ${error.message}`));
+  cdp.on('Log.entryAdded', ({ entry }) => messages.push(`${where}: ${entry.level}: ${entry.text}`));
+  await cdp.send('Log.enable');
+}
+
+// The picture lies whole inside the visible part of the page, at 4:3 and sharp; neither the
+// fullscreen button nor the touch buttons cover it, and the touch buttons show on touch devices
+// only.
+async function checkLayout(page, touch, where, failures) {
+  await page.waitForFunction(() => {
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const view = window.visualViewport;
+    return Math.abs(stage.width - view.width) < 1 && Math.abs(stage.height - view.height) < 1;
+  }, null, { timeout: 5000 }).catch(() => {});
+  const shown = await page.evaluate(() => {
+    const box = (id) => {
+      const target = document.getElementById(id);
+      const rect = target.getBoundingClientRect();
+      return target.hidden || rect.width === 0 ? null : { x: rect.x, y: rect.y, width: rect.width, height: rect.height };
+    };
+    const view = window.visualViewport;
+    return {
+      picture: box('screen'), button: box('fullscreen'), keys: box('touch-keys'),
+      view: { x: view.offsetLeft, y: view.offsetTop, width: view.width, height: view.height },
+      rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+    };
+  });
+  const fail = (text) => failures.push(`${where}: ${text}: ${JSON.stringify(shown)}`);
+  const inside = (box) => box.x >= shown.view.x - 0.5 && box.y >= shown.view.y - 0.5 &&
+    box.x + box.width <= shown.view.x + shown.view.width + 0.5 &&
+    box.y + box.height <= shown.view.y + shown.view.height + 0.5;
+  const overlap = (one, other) => one.x < other.x + other.width && other.x < one.x + one.width &&
+    one.y < other.y + other.height && other.y < one.y + one.height;
+  const picture = shown.picture;
+  if (!picture || !inside(picture)) return fail('the picture is not inside the visual viewport');
+  if (Math.abs(picture.width / picture.height - 4 / 3) > 0.01) fail('the picture is not 4:3');
+  if (shown.rendering !== 'pixelated') fail('the picture is not sharp');
+  if (shown.button && overlap(shown.button, picture)) fail('the fullscreen button covers the picture');
+  if (!touch) {
+    if (shown.keys) fail('touch buttons on a desktop');
+    return;
+  }
+  if (!shown.keys || !inside(shown.keys)) fail('the touch buttons are not inside the visual viewport');
+  else if (overlap(shown.keys, picture)) fail('the touch buttons cover the picture');
+}
+
+// What the screen reader has: the live region's text and the text field's name.
+async function spoken(page) {
+  return {
+    live: await page.locator('#spoken').textContent(),
+    field: await page.locator('#field').ariaSnapshot(),
+  };
+}
+
 // A static server for the one page; every request is recorded.
 function servePage(requests) {
   const page = fs.readFileSync(pagePath);
@@ -162,8 +293,12 @@ function servePage(requests) {
 
 async function canvasPixels(page) {
   const base64 = await page.evaluate(() => {
+    // Read from a copy: reading the page's own canvas again and again makes Chromium warn.
     const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const copy = new OffscreenCanvas(canvas.width, canvas.height)
+      .getContext('2d', { willReadFrequently: true });
+    copy.drawImage(canvas, 0, 0);
+    const data = copy.getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let at = 0; at < data.length; at += 0x8000) {
       text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
@@ -198,6 +333,87 @@ async function expectFrame(page, framesDir, name, what) {
                   `${saved}\nthe frame's text:\n${frameText(framesDir, name)}`);
 }
 
+// The live region says the text of the frame's last new rows (the count prompt at the start,
+// the price after a round), and the text field is named by the question.
+async function checkSpoken(page, framesDir, name, failures) {
+  const rows = frameText(framesDir, name).split('\n').map((row) => row.trim()).filter(Boolean);
+  const wanted = rows.find((row) => /ANZAHL DER MITSPIELER|Wahrenwert/.test(row));
+  const heard = await spoken(page);
+  if (!wanted || !heard.live.includes(wanted)) {
+    failures.push(`frame ${name}: the live region says "${heard.live}", not "${wanted}"`);
+  }
+  if (name === '0001' && !heard.field.includes('textbox "ANZAHL DER MITSPIELER (1-4)?"')) {
+    failures.push(`frame ${name}: the text field is ${heard.field}`);
+  }
+}
+
+// Registration through text (paste, dead key), against the replay of the same names.
+async function typeText(context, pageUrl, framesDir, messages) {
+  const entries = textRegistration();
+  const run = replay(entries, framesDir);
+  if (run.status !== 3) throw new Error(`the replay of the typed names failed: ${run.stderr}`);
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(pageUrl).origin });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await watchConsole(page, cdp, 'typed as text', messages);
+  await page.clock.setFixedTime(fixedTime);
+  await page.goto(pageUrl);
+  for (let i = 0; i < entries.length; ++i) {
+    await expectFrame(page, framesDir, run.frames[i].name, `typed as text, before entry ${i + 1}`);
+    for (const key of entries[i].keys) await typeAsText(page, cdp, key);
+  }
+  await expectFrame(page, framesDir, run.frames[entries.length].name, 'typed as text, the names');
+  await page.close();
+}
+
+// A whole game on a phone: portrait, portrait under an on-screen keyboard, landscape, landscape
+// under a keyboard; typed only through the text field and the touch buttons; then a new game.
+async function playOnPhone(browser, pageUrl, framesDir, messages, failures) {
+  const { entries, frames } = playablePath(framesDir, touchRegistration);
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    timezoneId: timeZone,
+  });
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await watchConsole(page, cdp, 'phone', messages);
+    await page.clock.setFixedTime(fixedTime);
+    await page.goto(pageUrl);
+    await expectFrame(page, framesDir, frames[0].name, 'on the phone, at the start');
+    await checkLayout(page, true, 'phone portrait', failures);
+
+    // A tap on the picture focuses the text field (and so opens the on-screen keyboard).
+    await page.evaluate(() => document.activeElement.blur());
+    const picture = await page.locator('#screen').boundingBox();
+    await page.touchscreen.tap(picture.x + picture.width / 2, picture.y + picture.height / 2);
+    const focused = await page.evaluate(() => document.activeElement.id);
+    if (focused !== 'field') failures.push(`phone: a tap on the picture focused "${focused}"`);
+
+    const sizes = [{ width: 390, height: 470, name: 'portrait with the keyboard' },
+                   { width: 844, height: 390, name: 'landscape' },
+                   { width: 844, height: 200, name: 'landscape with the keyboard' }];
+    for (let i = 0; i < entries.length; ++i) {
+      await expectFrame(page, framesDir, frames[i].name, `on the phone, before entry ${i + 1}`);
+      const size = sizes[i - 3];
+      if (size) {
+        await page.setViewportSize(size);
+        await checkLayout(page, true, `phone ${size.name}`, failures);
+      }
+      for (const key of entries[i].keys) await touchType(page, cdp, key);
+    }
+    await expectFrame(page, framesDir, 'end', 'on the phone, at the end');
+    const stillFocused = await page.evaluate(() => document.activeElement.id);
+    if (stillFocused !== 'field') failures.push(`phone: the touch buttons took the focus to "${stillFocused}"`);
+
+    await page.locator('#end').waitFor({ state: 'visible', timeout: 5000 });
+    await Promise.all([page.waitForEvent('load'), page.tap('#new-game')]);
+    await expectFrame(page, framesDir, frames[0].name, 'on the phone, the new game');
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const chromiumPath = findChromium();
   if (!chromiumPath) skipOrFail('no Chromium found (install chromium or set CHROMIUM)');
@@ -229,10 +445,14 @@ async function main() {
   const browserRequests = [];
   context.on('request', (request) => browserRequests.push(request.url()));
   const failures = [];
+  const messages = [];
+  let phone = null;
   try {
     const page = context.pages()[0] || await context.newPage();
     page.on('pageerror', (error) => failures.push(`page error: ${error.message}`));
     const cdp = await context.newCDPSession(page);
+    await watchConsole(page, cdp, 'desktop', messages);
+    const priceEntry = frames.findIndex((frame) => /Wahrenwert/.test(frameText(framesDir, frame.name)));
     await page.clock.setFixedTime(fixedTime);
     // Counts the beeps: every beep is one oscillator the page starts.
     await page.addInitScript(() => {
@@ -248,6 +468,7 @@ async function main() {
 
     for (let i = 0; i < entries.length; ++i) {
       await expectFrame(page, framesDir, frames[i].name, `before entry ${i + 1}`);
+      if (i === 0 || i === priceEntry) await checkSpoken(page, framesDir, frames[i].name, failures);
       for (const key of entries[i].keys) await press(page, cdp, key);
     }
     await expectFrame(page, framesDir, 'end', 'at the end');
@@ -283,16 +504,32 @@ async function main() {
     const scrolled = await page.evaluate(() => [window.scrollX, window.scrollY]);
     if (scrolled[0] !== 0 || scrolled[1] !== 0) failures.push(`the page scrolled to ${scrolled}`);
 
+    // A window as high as the picture: the button moves it aside or down, never over it.
+    await checkLayout(page, false, 'desktop 1000 x 600', failures);
+    await page.setViewportSize({ width: 800, height: 600 });
+    await checkLayout(page, false, 'desktop 800 x 600', failures);
+
     // The page works from file:// too.
     const filePage = await context.newPage();
+    await watchConsole(filePage, await context.newCDPSession(filePage), 'file://', messages);
     await filePage.clock.setFixedTime(fixedTime);
     await filePage.goto(`file://${path.resolve(pagePath)}`);
     await expectFrame(filePage, framesDir, frames[0].name, 'opened from file://');
+    await filePage.close();
+
+    await typeText(context, pageUrl, path.join(outputDir, 'text-frames'), messages);
+
+    phone = await chromium.launch({ executablePath: chromiumPath, headless: true,
+                                    chromiumSandbox: !asRoot, args: ['--headless', '--disable-gpu'] });
+    phone.on('disconnected', () => {});
+    await playOnPhone(phone, pageUrl, path.join(outputDir, 'phone-frames'), messages, failures);
   } finally {
     await context.close();
+    if (phone) await phone.close();
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+  failures.push(...messages);
 
   const local = (url) => url === pageUrl || url === `file://${path.resolve(pagePath)}`;
   const leaving = browserRequests.filter((url) => !local(url));
