@@ -10,27 +10,12 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "screen/cp437.h"
 #include "screen/headless/headless_platform.h"
 #include "screen/web/spoken_text.h"
+#include "tests/support/keys.h"
 
 namespace ww {
 namespace {
-
-// The keys of a script without named keys: a line break is Enter, every other character typed.
-std::vector<Key> scriptKeys(const std::string& utf8) {
-    std::vector<Key> keys;
-    Utf8Decoder decoder;
-    for (const char byte : utf8) {
-        if (decoder.feed(static_cast<std::uint8_t>(byte)) != Utf8Decoder::Status::complete)
-            continue;
-        if (decoder.character() == U'\n')
-            keys.push_back(characterKey(keyCode::enter));
-        else if (const std::optional<Key> key = typedCharacterKey(decoder.character()))
-            keys.push_back(*key);
-    }
-    return keys;
-}
 
 std::vector<SpokenText> heardInWholeGame() {
     const char* sourceDir = std::getenv("WARENWETTE_SOURCE_DIR");
@@ -40,7 +25,7 @@ std::vector<SpokenText> heardInWholeGame() {
     std::vector<SpokenText> heard;
     SpokenScreen screen;
     HeadlessPlatform platform(
-        scriptKeys(script.str()), {4320000, 4326000, 5000025},
+        testing::typed(script.str()), {4320000, 4326000, 5000025},
         [&](const ScreenView& view, FrameKind) { heard.push_back(screen.atWait(view)); });
     EXPECT_EQ(runProgram(platform), 0);
     return heard;
