@@ -1,7 +1,9 @@
 #include "screen/terminal/terminal_cells.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
+#include <utility>
 
 #include "screen/cp437.h"
 
@@ -36,19 +38,84 @@ Cell halves(std::uint8_t upper, std::uint8_t lower) {
     return Cell{upperHalfBlock, upper, lower};
 }
 
+// Indexed by the quarters covered: bit 0 upper left, 1 upper right, 2 lower left, 3 lower right.
+constexpr std::array<char32_t, 16> quarterSymbols{
+    U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588',
+};
+
+unsigned quarterOf(int x, int y) {
+    return 1u << ((y >= cellSize / 2 ? 2 : 0) + (x >= cellSize / 2 ? 1 : 0));
+}
+
 }  // namespace
+
+char32_t quadrantSymbol(unsigned quarters) {
+    return quarterSymbols[quarters & 15];
+}
+
+std::optional<unsigned> symbolQuarters(char32_t symbol) {
+    for (unsigned quarters = 0; quarters < quarterSymbols.size(); ++quarters) {
+        if (quarterSymbols[quarters] == symbol)
+            return quarters;
+    }
+    return std::nullopt;
+}
 
 Cell fullCell(const Picture& picture, int line, int column) {
     return halves(picture[pixelIndex(column, 2 * line)], picture[pixelIndex(column, 2 * line + 1)]);
 }
 
-Cell compactCell(const Picture& picture, const TextMap& text, int row, int column) {
+Cell compactCell(const Picture& picture, const TextMap& text, int row, int column,
+                 std::optional<char32_t> symbol) {
     const std::uint8_t code = text[cellIndex(row + 1, column + 1)];
     if (code != noText)
-        return Cell{cp437ToUnicode(code), 15, 0};
+        return Cell{cp437ToUnicode(code), 15, 0, true};
     const int x = column * cellSize, y = row * cellSize;
-    return halves(mainColour(picture, x, y, cellSize, cellSize / 2),
-                  mainColour(picture, x, y + cellSize / 2, cellSize, cellSize / 2));
+    if (symbol)
+        return symbolCell(picture, x, y, *symbol);
+    const std::uint8_t colour = mainColour(picture, x, y, cellSize, cellSize);
+    return Cell{U' ', colour, colour};
+}
+
+Cell symbolCell(const Picture& picture, int x, int y, char32_t symbol) {
+    std::array<int, colourCount> counts{};
+    for (int row = y; row < y + cellSize; ++row) {
+        for (int column = x; column < x + cellSize; ++column)
+            ++counts[picture[pixelIndex(column, row)] & 15];
+    }
+    int first = 0, second = -1;
+    for (int colour = 1; colour < colourCount; ++colour) {
+        if (counts[colour] > counts[first]) {
+            second = first;
+            first = colour;
+        } else if (counts[colour] > 0 && (second < 0 || counts[colour] > counts[second])) {
+            second = colour;
+        }
+    }
+    if (second >= 0 && counts[second] == 0)
+        second = -1;
+    const unsigned quarters = symbolQuarters(symbol).value_or(0);
+    const auto main = static_cast<std::uint8_t>(first);
+    if (second < 0 || quarters == 0 || quarters == 15)
+        return Cell{U' ', main, main};
+    // Where is the second colour denser: under the symbol or beside it?
+    int secondInside = 0, secondTotal = 0;
+    for (int row = 0; row < cellSize; ++row) {
+        for (int column = 0; column < cellSize; ++column) {
+            if ((picture[pixelIndex(x + column, y + row)] & 15) != second)
+                continue;
+            ++secondTotal;
+            if (quarters & quarterOf(column, row))
+                ++secondInside;
+        }
+    }
+    const int inside = std::popcount(quarters) * (cellSize * cellSize / 4);
+    const int outside = cellSize * cellSize - inside;
+    const auto other = static_cast<std::uint8_t>(second);
+    if (secondInside * outside >= (secondTotal - secondInside) * inside)
+        return Cell{symbol, other, main};
+    return Cell{symbol, main, other};
 }
 
 std::uint8_t mainColour(const Picture& picture, int x, int y, int width, int height) {
@@ -134,6 +201,72 @@ int terminalColour(int colour, ColourDepth depth) {
             break;
     }
     return 0;
+}
+
+namespace {
+
+// 0 (black) to 4 (the lightest colours), by the colour's luminance.
+int shadeLevel(int colour) {
+    const Rgb rgb = colourRgb(colour);
+    const int luminance = (299 * rgb.red + 587 * rgb.green + 114 * rgb.blue) / 1000;
+    static constexpr int upperBounds[] = {10, 80, 130, 190};
+    int level = 0;
+    while (level < 4 && luminance >= upperBounds[level])
+        ++level;
+    return level;
+}
+
+constexpr char32_t blockShades[] = {U' ', U'\u2591', U'\u2592', U'\u2593', U'\u2588'};
+constexpr char32_t asciiShades[] = {U' ', U'.', U':', U'+', U'#'};
+
+StyledCell coloured(char32_t character, int foreground, int background, ColourDepth depth) {
+    return StyledCell{character, terminalColour(foreground, depth),
+                      terminalColour(background, depth),
+                      depth == ColourDepth::eight && foreground >= 8};
+}
+
+// A picture cell where only one character per colour can be shown.
+StyledCell withoutBlocks(unsigned quarters, int foreground, int background, ColourDepth depth) {
+    const int colour = std::popcount(quarters) >= 2 ? foreground : background;
+    if (depth == ColourDepth::none)
+        return StyledCell{asciiShades[shadeLevel(colour)], -1, -1, false};
+    return coloured(U' ', colour, colour, depth);
+}
+
+}  // namespace
+
+StyledCell styleCell(const Cell& cell, ColourDepth depth, bool blockCharacters) {
+    if (cell.text) {
+        if (depth == ColourDepth::none)
+            return StyledCell{cell.character, -1, -1, false};
+        return coloured(cell.character, cell.foreground, cell.background, depth);
+    }
+    unsigned quarters = symbolQuarters(cell.character).value_or(0);
+    int foreground = cell.foreground, background = cell.background;
+    if (quarters == 15)
+        background = foreground;
+    if (foreground == background)
+        quarters = 0;
+    if (quarters == 0)
+        foreground = background;
+    if (!blockCharacters)
+        return withoutBlocks(quarters, foreground, background, depth);
+    if (depth == ColourDepth::none) {
+        // One shade for a cell of one colour; the shape, lit where it is lighter, for two.
+        if (quarters == 0)
+            return StyledCell{blockShades[shadeLevel(background)], -1, -1, false};
+        if (shadeLevel(foreground) < shadeLevel(background))
+            quarters = 15 - quarters;
+        return StyledCell{quadrantSymbol(quarters), -1, -1, false};
+    }
+    // Eight colours show a bright colour only in the foreground: put it there.
+    if (depth == ColourDepth::eight && background >= 8 && (foreground < 8 || quarters == 0)) {
+        quarters = 15 - quarters;
+        std::swap(foreground, background);
+    }
+    if (quarters == 0)
+        return coloured(U' ', background, background, depth);
+    return coloured(quadrantSymbol(quarters), foreground, background, depth);
 }
 
 }  // namespace ww::terminal

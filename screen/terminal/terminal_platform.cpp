@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -20,11 +21,14 @@
 #include <iterator>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/stop_signals.h"
 #include "screen/terminal/terminal_cells.h"
 #include "screen/terminal/terminal_keys.h"
+#include "screen/terminal/terminal_symbols.h"
 
 // Last: term.h defines its capability names (lines, columns, ...) as macros.
 #define NCURSES_NOMACROS 1
@@ -96,6 +100,20 @@ bool isUtf8Locale() {
            (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// The C and POSIX locales' character set: nothing beyond ASCII.
+bool isAsciiLocale() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset == nullptr || std::strcmp(codeset, "ANSI_X3.4-1968") == 0 ||
+           std::strcmp(codeset, "ASCII") == 0;
+}
+
+// Whether the locale's character set has this character.
+bool localeHas(char32_t character) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    return std::wcrtomb(bytes, static_cast<wchar_t>(character), &state) != static_cast<size_t>(-1);
+}
+
 // A terminfo string capability, or null when the entry has none.
 const char* stringCapability(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
@@ -145,7 +163,7 @@ int directColourCount(const std::string& name) {
 
 class TerminalPlatform final : public Platform {
   public:
-    explicit TerminalPlatform(std::string term) : term_(std::move(term)) {}
+    TerminalPlatform(std::string term, bool unicode) : term_(std::move(term)), unicode_(unicode) {}
     ~TerminalPlatform() override { close(); }
 
     void open() override;
@@ -166,12 +184,18 @@ class TerminalPlatform final : public Platform {
     bool drainCurses();
     void throwIfStopped() const;
     void render(bool synchronized);
+    void drawTooSmall();
+    void drawFull(Origin origin);
+    void drawCompact(Origin origin);
     void drawCell(int line, int column, const Cell& cell);
+    char32_t shownCharacter(char32_t character) const;
+    void showCursor();
     void placeCursor(Layout layout, Origin origin);
     void writeToTerminal(const char* bytes) const;
     Layout currentLayout() const { return chooseLayout(LINES, COLS); }
 
     std::string term_;
+    bool unicode_ = true;  // UTF-8; otherwise the locale's 8-bit set, without block characters
     SCREEN* screen_ = nullptr;
     bool open_ = false;
     termios savedTermios_{};
@@ -193,12 +217,14 @@ class TerminalPlatform final : public Platform {
     TextMap text_{};
     std::optional<EditCursor> editCursor_;
     bool haveView_ = false;
+    std::unique_ptr<SymbolChooser> symbols_;
 
     // What each terminal cell shows now, so only changed cells are handed to ncurses.
     std::vector<std::optional<Cell>> shown_;
     int shownLines_ = -1, shownColumns_ = -1;
     Layout shownLayout_ = Layout::tooSmall;
     int cursorState_ = -1;  // the last cursor look: 0 hidden, 1 overwrite, 2 insert
+    int shownCursor_ = 0;   // a look to show once the update is out
 };
 
 void TerminalPlatform::open() {
@@ -314,7 +340,7 @@ void TerminalPlatform::close() {
     open_ = false;
     restoreSignals();
     if (cursorShapeChanged_ && cursorShapeReset_ != nullptr)
-        putp(cursorShapeReset_);
+        writeToTerminal(cursorShapeReset_);
     curs_set(1);
     endwin();
     delscreen(screen_);
@@ -351,36 +377,70 @@ void TerminalPlatform::show(const ScreenView& view, ShowMoment moment) {
     render(moment == ShowMoment::flash);
 }
 
+char32_t TerminalPlatform::shownCharacter(char32_t character) const {
+    return unicode_ || localeHas(character) ? character : U'?';
+}
+
 void TerminalPlatform::drawCell(int line, int column, const Cell& cell) {
     auto& shown = shown_[static_cast<std::size_t>(line * shownColumns_ + column)];
     if (shown == cell)
         return;
     shown = cell;
-    attr_t attributes = A_NORMAL;
+    const StyledCell styled = styleCell(cell, depth_, unicode_);
+    attr_t attributes = styled.bold ? A_BOLD : A_NORMAL;
     int pair = 0;
-    wchar_t character[2] = {static_cast<wchar_t>(cell.character), 0};
-    if (depth_ == ColourDepth::none) {
-        // Without colours the picture shows as blocks where it is not black.
-        if (cell.character == upperHalfBlock || cell.character == U' ') {
-            const bool upper = cell.foreground != 0, lower = cell.background != 0;
-            character[0] = upper && lower ? L'\u2588'
-                           : upper        ? L'\u2580'
-                           : lower        ? L'\u2584'
-                                          : L' ';
-        }
-    } else {
-        pair = alloc_pair(terminalColour(cell.foreground, depth_),
-                          terminalColour(cell.background, depth_));
-        if (pair < 0)
-            pair = 0;
-        if (depth_ == ColourDepth::eight && cell.foreground >= 8)
-            attributes |= A_BOLD;
+    if (styled.foreground >= 0) {
+        pair = std::max(0, alloc_pair(styled.foreground, styled.background));
     }
+    const wchar_t character[2] = {static_cast<wchar_t>(shownCharacter(styled.character)), 0};
     cchar_t drawn{};
     setcchar(&drawn, character, attributes, 0, &pair);
     mvwadd_wch(stdscr, line, column, &drawn);
 }
 
+void TerminalPlatform::drawTooSmall() {
+    werase(stdscr);
+    const wchar_t* message = std::end(tooSmallMessages)[-1];
+    for (const wchar_t* candidate : tooSmallMessages) {
+        if (static_cast<int>(std::wcslen(candidate)) < COLS) {
+            message = candidate;
+            break;
+        }
+    }
+    std::wstring shown;
+    for (const wchar_t* c = message; *c != 0 && static_cast<int>(shown.size()) < COLS - 1; ++c)
+        shown += static_cast<wchar_t>(shownCharacter(static_cast<char32_t>(*c)));
+    mvwaddwstr(stdscr, 0, 0, shown.c_str());
+}
+
+void TerminalPlatform::drawFull(Origin origin) {
+    for (int line = 0; line < fullLines; ++line) {
+        for (int column = 0; column < fullColumns; ++column) {
+            drawCell(origin.line + line, origin.column + column, fullCell(picture_, line, column));
+        }
+    }
+}
+
+void TerminalPlatform::drawCompact(Origin origin) {
+    // Without block characters a picture cell is one colour, and no symbols are needed.
+    const CellSymbols* symbols = nullptr;
+    if (unicode_) {
+        if (!symbols_)
+            symbols_ = std::make_unique<SymbolChooser>();
+        symbols = &symbols_->choose(picture_);
+    }
+    for (int row = 0; row < compactLines; ++row) {
+        for (int column = 0; column < compactColumns; ++column) {
+            std::optional<char32_t> symbol;
+            if (symbols != nullptr)
+                symbol = (*symbols)[static_cast<std::size_t>(row * compactColumns + column)];
+            drawCell(origin.line + row, origin.column + column,
+                     compactCell(picture_, text_, row, column, symbol));
+        }
+    }
+}
+
+// The one place where a frame is drawn, in the rendering that fits the terminal.
 void TerminalPlatform::render(bool synchronized) {
     const Layout layout = currentLayout();
     if (LINES != shownLines_ || COLS != shownColumns_ || layout != shownLayout_) {
@@ -394,35 +454,18 @@ void TerminalPlatform::render(bool synchronized) {
     }
     const Origin origin = layoutOrigin(layout, LINES, COLS);
     if (layout == Layout::tooSmall) {
-        werase(stdscr);
-        const wchar_t* message = std::end(tooSmallMessages)[-1];
-        for (const wchar_t* candidate : tooSmallMessages) {
-            if (static_cast<int>(std::wcslen(candidate)) < COLS) {
-                message = candidate;
-                break;
-            }
-        }
-        mvwaddnwstr(stdscr, 0, 0, message, std::max(0, COLS - 1));
+        drawTooSmall();
     } else if (haveView_ && layout == Layout::full) {
-        for (int line = 0; line < fullLines; ++line) {
-            for (int column = 0; column < fullColumns; ++column) {
-                drawCell(origin.line + line, origin.column + column,
-                         fullCell(picture_, line, column));
-            }
-        }
+        drawFull(origin);
     } else if (haveView_) {
-        for (int row = 0; row < compactLines; ++row) {
-            for (int column = 0; column < compactColumns; ++column) {
-                drawCell(origin.line + row, origin.column + column,
-                         compactCell(picture_, text_, row, column));
-            }
-        }
+        drawCompact(origin);
     }
     placeCursor(layout, origin);
     wnoutrefresh(stdscr);
     if (synchronized)
         writeToTerminal(syncBegin_.c_str());
     doupdate();
+    showCursor();
     if (synchronized)
         writeToTerminal(syncEnd_.c_str());
 }
@@ -435,14 +478,25 @@ void TerminalPlatform::placeCursor(Layout layout, Origin origin) {
     }
     if (wanted == cursorState_)
         return;
-    cursorState_ = wanted;
     if (wanted == 0) {
+        cursorState_ = 0;
         curs_set(0);
         return;
     }
+    shownCursor_ = wanted;
+}
+
+// After the update that moved the cursor to the edit cell. ncurses writes its updates with its
+// own buffer, emptied at the end of each update, and putp would go through stdio's: the shape
+// is written straight behind the update instead, so that it arrives in order.
+void TerminalPlatform::showCursor() {
+    if (shownCursor_ == 0)
+        return;
+    const int wanted = std::exchange(shownCursor_, 0);
+    cursorState_ = wanted;
     if (cursorShape_ != nullptr) {
         // A whole block for insert, an underline (half a cell, near enough) for overwrite.
-        putp(tiparm(cursorShape_, wanted == 2 ? 2 : 4));
+        writeToTerminal(tiparm(cursorShape_, wanted == 2 ? 2 : 4));
         cursorShapeChanged_ = true;
         curs_set(1);
     } else {
@@ -574,12 +628,15 @@ std::unique_ptr<Platform> createTerminalPlatform(std::string& whyNot) {
         whyNot = "standard input and output are not a terminal";
         return nullptr;
     }
-    // Only the character type: numbers must not take on a decimal comma.
+    // Only the character type: numbers must not take on a decimal comma. A locale with an 8-bit
+    // character set (ISO 8859) is the terminal's: its characters go in and out. Under C or POSIX
+    // most terminals still show UTF-8.
     std::setlocale(LC_CTYPE, "");
-    if (!isUtf8Locale() && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+    if (isAsciiLocale() && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
         whyNot = "no UTF-8 locale to show the game's characters";
         return nullptr;
     }
+    const bool unicode = isUtf8Locale();
     const char* termVariable = std::getenv("TERM");
     if (termVariable == nullptr || *termVariable == '\0') {
         whyNot = "TERM is not set";
@@ -591,7 +648,7 @@ std::unique_ptr<Platform> createTerminalPlatform(std::string& whyNot) {
     const std::string direct = directColourVariant(term);
     if (!direct.empty() && directColourCount(direct) >= 0x1000000)
         term = direct;
-    return std::make_unique<TerminalPlatform>(term);
+    return std::make_unique<TerminalPlatform>(term, unicode);
 }
 
 }  // namespace ww

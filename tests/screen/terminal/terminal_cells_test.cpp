@@ -57,32 +57,43 @@ TEST_F(TerminalCells, FullCellShowsUpperPixelAsForegroundAndLowerAsBackground) {
 TEST_F(TerminalCells, CompactTextCellShowsItsCharacterWhiteOnBlack) {
     fill(8, 16, 8, 8, 12);  // text on a coloured picture: the text wins
     (*text)[cellIndex(3, 2)] = 132;
-    EXPECT_EQ(compactCell(*picture, *text, 2, 1), (Cell{U'\u00e4', 15, 0}));
+    EXPECT_EQ(compactCell(*picture, *text, 2, 1, upperHalfBlock), (Cell{U'\u00e4', 15, 0, true}));
     (*text)[cellIndex(25, 40)] = ' ';
-    EXPECT_EQ(compactCell(*picture, *text, 24, 39), (Cell{U' ', 15, 0}));
+    EXPECT_EQ(compactCell(*picture, *text, 24, 39, std::nullopt), (Cell{U' ', 15, 0, true}));
 }
 
-TEST_F(TerminalCells, CompactPictureCellShowsTheMainColourOfEachHalf) {
-    // Cell (row 5, column 10): upper half mostly 9 with a line of 1, lower half 2 with one 14.
+TEST_F(TerminalCells, CompactPictureCellWithoutSymbolsIsItsMainColour) {
+    // Cell (row 5, column 10): mostly 9 with a line of 1 and half of it 2; a tie goes to 2.
     const int x = 9 * 8, y = 4 * 8;
     fill(x, y, 8, 4, 9);
     fill(x, y, 8, 1, 1);
     fill(x, y + 4, 8, 4, 2);
-    (*picture)[pixelIndex(x, y + 7)] = 14;
-    EXPECT_EQ(compactCell(*picture, *text, 4, 9), (Cell{upperHalfBlock, 9, 2}));
+    EXPECT_EQ(compactCell(*picture, *text, 4, 9, std::nullopt), (Cell{U' ', 2, 2}));
+    fill(x, y + 4, 5, 1, 9);
+    EXPECT_EQ(compactCell(*picture, *text, 4, 9, std::nullopt), (Cell{U' ', 9, 9}));
 }
 
 TEST_F(TerminalCells, MainColourTieGoesToTheLowerNumber) {
     fill(0, 0, 4, 4, 13);
     fill(4, 0, 4, 4, 5);
     EXPECT_EQ(mainColour(*picture, 0, 0, 8, 4), 5);
-    EXPECT_EQ(compactCell(*picture, *text, 0, 0), (Cell{upperHalfBlock, 5, 0}));
+}
+
+TEST(TerminalSymbols, QuartersAndSymbolsMatch) {
+    EXPECT_EQ(quadrantSymbol(0), U' ');
+    EXPECT_EQ(quadrantSymbol(3), upperHalfBlock);
+    EXPECT_EQ(quadrantSymbol(5), U'\u258C');   // left half
+    EXPECT_EQ(quadrantSymbol(9), U'\u259A');   // upper left and lower right
+    EXPECT_EQ(quadrantSymbol(15), U'\u2588');  // full block
+    for (unsigned quarters = 0; quarters < 16; ++quarters)
+        EXPECT_EQ(symbolQuarters(quadrantSymbol(quarters)), quarters);
+    EXPECT_EQ(symbolQuarters(U'a'), std::nullopt);
 }
 
 TEST_F(TerminalCells, NoTextCodeReachesTheTerminalAsAControlCharacter) {
     for (int code = 1; code < 256; ++code) {
         (*text)[0] = static_cast<std::uint8_t>(code);
-        const char32_t shown = compactCell(*picture, *text, 0, 0).character;
+        const char32_t shown = compactCell(*picture, *text, 0, 0, std::nullopt).character;
         SCOPED_TRACE(code);
         EXPECT_GE(shown, U' ');
         EXPECT_FALSE(shown >= 0x7F && shown <= 0x9F);
@@ -139,6 +150,104 @@ TEST(TerminalColours, DepthFollowsWhatTheTerminalOffers) {
     EXPECT_EQ(colourDepthFor(16, false), ColourDepth::sixteen);
     EXPECT_EQ(colourDepthFor(8, false), ColourDepth::eight);
     EXPECT_EQ(colourDepthFor(0, false), ColourDepth::none);
+}
+
+struct StyleCase {
+    const char* what;
+    Cell cell;
+    ColourDepth depth;
+    bool blocks;
+    StyledCell styled;
+};
+
+TEST(TerminalStyle, EachTerminalShowsTextAsTextAndThePictureAsItCan) {
+    constexpr char32_t upper = upperHalfBlock, lower = U'\u2584', full = U'\u2588';
+    const StyleCase cases[] = {
+        {"text, no colours", {U'a', 15, 0, true}, ColourDepth::none, true, {U'a', -1, -1, false}},
+        {"a blank in a text", {U' ', 15, 0, true}, ColourDepth::none, true, {U' ', -1, -1, false}},
+        {"black", {U' ', 0, 0}, ColourDepth::none, true, {U' ', -1, -1, false}},
+        {"blue background", {U' ', 1, 1}, ColourDepth::none, true, {U'\u2591', -1, -1, false}},
+        {"green podium", {U' ', 2, 2}, ColourDepth::none, true, {U'\u2592', -1, -1, false}},
+        {"light grey", {U' ', 7, 7}, ColourDepth::none, true, {U'\u2593', -1, -1, false}},
+        {"white", {U' ', 15, 15}, ColourDepth::none, true, {full, -1, -1, false}},
+        {"black line on blue", {upper, 0, 1}, ColourDepth::none, true, {lower, -1, -1, false}},
+        {"blue, no block characters",
+         {U' ', 1, 1},
+         ColourDepth::none,
+         false,
+         {U'.', -1, -1, false}},
+        {"yellow quarter, no blocks",
+         {U'\u2598', 14, 1},
+         ColourDepth::none,
+         false,
+         {U'.', -1, -1, false}},
+        {"white text, 8 colours",
+         {U'x', 15, 0, true},
+         ColourDepth::eight,
+         true,
+         {U'x', 7, 0, true}},
+        {"white below blue, 8 colours",
+         {upper, 1, 15},
+         ColourDepth::eight,
+         true,
+         {lower, 7, 4, true}},
+        {"white, 8 colours", {U' ', 15, 15}, ColourDepth::eight, true, {full, 7, 7, true}},
+        {"blue, 8 colours", {U' ', 1, 1}, ColourDepth::eight, true, {U' ', 4, 4, false}},
+        {"half red half green, no blocks",
+         {upper, 4, 2},
+         ColourDepth::sixteen,
+         false,
+         {U' ', 1, 1, false}},
+        {"yellow quarter, no blocks",
+         {U'\u2598', 14, 1},
+         ColourDepth::sixteen,
+         false,
+         {U' ', 4, 4, false}},
+        {"a full block is its colour",
+         {full, 12, 3},
+         ColourDepth::sixteen,
+         true,
+         {U' ', 9, 9, false}},
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(styleCell(c.cell, c.depth, c.blocks), c.styled);
+    }
+}
+
+// On eight colours a bright colour shows only as a bold foreground: every colour must look the
+// same wherever it is, whichever symbol and colours a picture cell has.
+struct Look {
+    int colour;
+    bool bold;
+    bool operator==(const Look&) const = default;
+};
+
+TEST(TerminalStyle, EightColoursShowEachColourOneWay) {
+    const auto expectedLook = [](int colour) {
+        return Look{terminalColour(colour, ColourDepth::eight), colour >= 8};
+    };
+    for (int foreground = 0; foreground < colourCount; ++foreground) {
+        for (int background = 0; background < colourCount; ++background) {
+            if (foreground >= 8 && background >= 8 && foreground != background)
+                continue;  // two bright colours cannot both be shown
+            for (unsigned quarters = 0; quarters < 16; ++quarters) {
+                const Cell cell{quadrantSymbol(quarters), static_cast<std::uint8_t>(foreground),
+                                static_cast<std::uint8_t>(background)};
+                const StyledCell styled = styleCell(cell, ColourDepth::eight, true);
+                const unsigned shownQuarters = symbolQuarters(styled.character).value();
+                for (unsigned quarter = 0; quarter < 4; ++quarter) {
+                    const bool set = (quarters >> quarter) & 1u;
+                    const bool shownSet = (shownQuarters >> quarter) & 1u;
+                    const Look shown = shownSet ? Look{styled.foreground, styled.bold}
+                                                : Look{styled.background, false};
+                    SCOPED_TRACE(std::to_string(foreground) + " on " + std::to_string(background) +
+                                 ", quarters " + std::to_string(quarters));
+                    EXPECT_EQ(shown, expectedLook(set ? foreground : background));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

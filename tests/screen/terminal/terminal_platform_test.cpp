@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,12 +39,19 @@ void report(int fd, const std::string& line) {
     [[maybe_unused]] const ssize_t written = write(fd, text.data(), text.size());
 }
 
+// How the child's terminal is set up.
+struct ChildSetup {
+    const char* term = "xterm-256color";
+    const char* locale = nullptr;  // LC_ALL, when given
+    bool editCursor = false;       // a line entry's cursor, in overwrite and then insert mode
+};
+
 // Runs the platform in a child on a new 80 x 25 pseudo-terminal. The child opens the platform,
 // shows an empty picture and reads keys, reporting each as "key CODE SCAN"; a ProgramEnd is
 // reported as "end STATUS", and after close() whether the terminal settings are as before.
 class PlatformOnPty {
   public:
-    explicit PlatformOnPty(int keysToRead, bool blockHangUp = false) {
+    explicit PlatformOnPty(int keysToRead, bool blockHangUp = false, ChildSetup setup = {}) {
         int results[2];
         if (pipe(results) != 0)
             throw std::runtime_error("pipe");
@@ -61,7 +69,7 @@ class PlatformOnPty {
                 sigaddset(&hangUp, SIGHUP);
                 sigprocmask(SIG_BLOCK, &hangUp, nullptr);
             }
-            runChild(results[1], keysToRead);
+            runChild(results[1], keysToRead, setup);
         }
         ::close(results[1]);
         results_ = results[0];
@@ -108,9 +116,11 @@ class PlatformOnPty {
   private:
     static constexpr auto npos = std::string::npos;
 
-    [[noreturn]] static void runChild(int results, int keysToRead) {
-        setenv("TERM", "xterm-256color", 1);
+    [[noreturn]] static void runChild(int results, int keysToRead, const ChildSetup& setup) {
+        setenv("TERM", setup.term, 1);
         unsetenv("COLORTERM");
+        if (setup.locale != nullptr)
+            setenv("LC_ALL", setup.locale, 1);
         termios before{};
         tcgetattr(STDIN_FILENO, &before);
         std::string whyNot;
@@ -123,11 +133,18 @@ class PlatformOnPty {
         static TextMap text{};
         try {
             platform->open();
-            platform->show(ScreenView{picture, text, std::nullopt}, ShowMoment::keyWait);
+            std::optional<EditCursor> cursor;
+            if (setup.editCursor)
+                cursor = EditCursor{3, 5, false};
+            platform->show(ScreenView{picture, text, cursor}, ShowMoment::keyWait);
             report(results, "ready");
             for (int i = 0; i < keysToRead; ++i) {
                 const Key key = platform->waitKey();
                 report(results, "key " + std::to_string(key.code) + " " + std::to_string(key.scan));
+                if (cursor) {
+                    cursor->insert = !cursor->insert;
+                    platform->show(ScreenView{picture, text, cursor}, ShowMoment::keyWait);
+                }
             }
         } catch (const ProgramEnd& end) {
             report(results, "end " + std::to_string(end.exitStatus));
@@ -247,6 +264,34 @@ TEST(TerminalPlatform, ALostTerminalEndsTheWait) {
         const std::string reports = pty.finish();
         EXPECT_EQ(reports.rfind("ready\nend 0\n", 0), 0u) << reports;
     }
+}
+
+// The cursor's shape goes out with the screen updates, inside the alternate screen: not at the
+// end, after the terminal has left it.
+TEST(TerminalPlatform, CursorShapeReachesTheTerminalWithTheUpdates) {
+    PlatformOnPty pty(1, false, ChildSetup{.editCursor = true});
+    pty.waitUntilShown();
+    pty.type("");
+    const std::size_t beforeKey = pty.terminalOutput().size();
+    pty.type("x");
+    pty.finish();
+    const std::string& out = pty.terminalOutput();
+    const std::size_t enter = out.find("\x1b[?1049h"), leave = out.rfind("\x1b[?1049l");
+    const std::size_t overwrite = out.find("\x1b[4 q"), insert = out.find("\x1b[2 q");
+    const std::size_t reset = out.rfind("\x1b[2 q");
+    const std::size_t cursorCell = out.find("\x1b[3;25H");  // row 3, column 5 of the 40 x 25
+    ASSERT_NE(enter, std::string::npos);
+    ASSERT_NE(leave, std::string::npos);
+    ASSERT_NE(overwrite, std::string::npos);
+    ASSERT_NE(insert, std::string::npos);
+    ASSERT_NE(cursorCell, std::string::npos);
+    EXPECT_LT(enter, overwrite);
+    EXPECT_LT(overwrite, beforeKey) << "the overwrite shape waits for a later update";
+    EXPECT_LT(std::max(overwrite, cursorCell) - std::min(overwrite, cursorCell), 40u)
+        << "the shape is not sent with the move to the edit cell";
+    EXPECT_GE(insert, beforeKey);
+    EXPECT_LT(insert, reset) << "no reset after insert mode";
+    EXPECT_LT(reset, leave);
 }
 
 TEST(TerminalPlatform, NotATerminalIsRefusedWithAReason) {

@@ -3,22 +3,63 @@
 # pane shows with the replay's text frames for the same keys, plays the game on to its end, and
 # checks that the terminal settings are as before after every way out (the end, the stop after
 # Ctrl+C, SIGTERM, SIGINT, SIGHUP) and that a closed terminal ends the program.
-# Usage: tmux_game_test.sh WARENWETTE WARENWETTE_REPLAY
+# With a MODE, only the registration and the whole game are played, on another terminal:
+#   vt100   no colours
+#   xterm   eight colours
+#   latin1  a Latin-1 locale (made with localedef in LOCALES) behind luit, which turns the
+#           pane's UTF-8 into Latin-1 and back; the name typed holds an "ö"
+# Usage: tmux_game_test.sh WARENWETTE WARENWETTE_REPLAY [MODE [LOCALES]]
 set -u
 
 game=$1
 replay=$2
+mode=${3:-}
+locales=${4:-}
 
 tmux_tools=faketime
 game_arguments=()
+game_term=tmux-256color
+pane_command=()
+umlaut=ü
+case $mode in
+    "") ;;
+    vt100 | xterm) game_term=$mode ;;
+    latin1)
+        tmux_tools+=" luit localedef"
+        umlaut=ö
+        ;;
+    *)
+        echo "unknown mode $mode" >&2
+        exit 2
+        ;;
+esac
 # shellcheck source=tmux_lib.sh
 source "$(dirname "$0")/tmux_lib.sh"
 
+if [ "$mode" == latin1 ]; then
+    # A private locale folder: nothing outside the build changes.
+    mkdir -p "$locales"
+    if [ ! -d "$locales/de_DE.ISO-8859-1" ] &&
+        ! localedef -i de_DE -f ISO-8859-1 "$locales/de_DE.ISO-8859-1" 2> "$work/localedef.log"; then
+        cat "$work/localedef.log"
+        echo "FAIL: no Latin-1 locale (Debian's locales package has its sources)"
+        exit 1
+    fi
+    pane_command=(luit -encoding ISO-8859-1 -- env "LOCPATH=$locales" LANG=de_DE.ISO-8859-1
+        LC_ALL=de_DE.ISO-8859-1)
+fi
+
 # ---- The registration, key by key, against the replay's frames -------------------------------
-# Name 1 is typed with a mistake and mended with Home, Right, Del, Ins and an umlaut; name 2 is
-# cleared with a lone Esc and typed again.
+# Name 1 is typed with a mistake and mended with Home, Right, Del, Ins and an umlaut (on other
+# terminals, whose entries may lack those keys or not match what tmux sends, with the arrow keys
+# in overwrite mode); name 2 is cleared with a lone Esc and typed again.
 frames=$work/frames
-printf 'drei\n2\nJxrgen{Home}{Right}{Del}{Ins}\xc3\xbc\nQuatsch{Esc}Bert\n' > "$work/script"
+if [ -z "$mode" ]; then
+    mending=('{Home}{Right}{Del}{Ins}' Home Right DC IC)
+else
+    mending=('{Left}{Left}{Left}{Left}{Left}' Left Left Left Left Left)
+fi
+printf 'drei\n2\nJxrgen%s%s\nQuatsch{Esc}Bert\n' "${mending[0]}" "$umlaut" > "$work/script"
 "$replay" --frames "$frames" "$work/script" > "$work/replay.out" 2>&1
 if [ ! -e "$frames/0004.txt" ]; then
     fail "the replay wrote no registration frames"
@@ -45,26 +86,29 @@ expect_frame play "$frames/0003.txt"
 
 # Resizing: a large pane shows every pixel (no text), a small one only asks for a larger window
 # and refuses keys, and back at 80 x 25 the line entry stands as it was.
-tm resize-window -t play -x 330 -y 104
-for _ in $(seq 50); do
-    blocks=$(tm capture-pane -p -t play | grep -o '▀' | wc -l)
-    [ "$blocks" -gt 500 ] && break
-    sleep 0.1
-done
-[ "$blocks" -gt 500 ] || fail "a 330 x 104 pane does not show the pixels ($blocks half blocks)"
-tm capture-pane -p -t play | grep -q Spieler && fail "the full picture shows text cells"
-tm resize-window -t play -x 30 -y 10
-for _ in $(seq 50); do
-    tm capture-pane -p -t play | grep -q '40 × 25' && break
-    sleep 0.1
-done
-tm capture-pane -p -t play | grep -q '40 × 25' || fail "a 30 x 10 pane does not ask for 40 x 25"
-keys -l x
-tm resize-window -t play -x 80 -y 25
+resize_and_back() {
+    tm resize-window -t play -x 330 -y 104
+    for _ in $(seq 50); do
+        blocks=$(tm capture-pane -p -t play | grep -o '▀' | wc -l)
+        [ "$blocks" -gt 500 ] && break
+        sleep 0.1
+    done
+    [ "$blocks" -gt 500 ] || fail "a 330 x 104 pane does not show the pixels ($blocks half blocks)"
+    tm capture-pane -p -t play | grep -q Spieler && fail "the full picture shows text cells"
+    tm resize-window -t play -x 30 -y 10
+    for _ in $(seq 50); do
+        tm capture-pane -p -t play | grep -q '40 × 25' && break
+        sleep 0.1
+    done
+    tm capture-pane -p -t play | grep -q '40 × 25' || fail "a 30 x 10 pane does not ask for 40 x 25"
+    keys -l x
+    tm resize-window -t play -x 80 -y 25
+}
+[ -z "$mode" ] && resize_and_back
 expect_frame play "$frames/0003.txt"
 keys -l Jxrgen
-keys Home Right DC IC
-keys -l ü
+keys "${mending[@]:1}"
+keys -l "$umlaut"
 keys Enter
 expect_frame play "$frames/0004.txt"
 keys -l Quatsch
@@ -110,6 +154,10 @@ done
 echo "compared $compared waits with the replay"
 grep -q "DAS RAD" "$gameFrames/"*.txt && echo "the game went as far as the wheel"
 check_terminal_given_back play
+if [ -n "$mode" ]; then
+    grep -q "J${umlaut}rgen" "$frames/0004.txt" || fail "the typed $umlaut is not in the name"
+    tmux_finish "the game played in tmux on $mode as the replay shows it"
+fi
 
 # ---- Ctrl+C in a line entry reaches the game as its key: the game stops itself --------------
 printf '12{Ctrl+C}' > "$work/ctrlc-script"

@@ -2,7 +2,8 @@
 # Sourced by the tests that play warenwette in a real terminal: a private tmux server, games
 # started in 80 x 25 panes without a display, and the pane's text compared with the replay's
 # text frames. The sourcing script sets game (the program) and the tools it needs beyond tmux
-# in tmux_tools, and ends with tmux_finish.
+# in tmux_tools, and ends with tmux_finish. It may set game_term (the pane's TERM) and
+# pane_command (what the pane starts the game's shell behind, such as luit).
 
 for tool in tmux ${tmux_tools:-}; do
     if ! command -v "$tool" > /dev/null; then
@@ -20,6 +21,7 @@ unset DISPLAY WAYLAND_DISPLAY
 work=$(mktemp -d)
 socket="warenwette-test-$$"
 failures=0
+[ -n "${pane_command+set}" ] || pane_command=()
 
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
@@ -51,18 +53,21 @@ stty -g > "$dir/after"
 mv "$dir/status.tmp" "$dir/status"
 exec sleep 1000
 EOF
-    tm new-session -d -s "$name" -x 80 -y 25 "env TERM=tmux-256color sh '$dir/run.sh'"
+    local prefix=""
+    [ ${#pane_command[@]} -gt 0 ] && prefix=$(printf '%q ' "${pane_command[@]}")
+    tm new-session -d -s "$name" -x 80 -y 25 \
+        "$prefix env TERM=${game_term:-tmux-256color} sh '$dir/run.sh'"
 }
 
-# The compact picture's 40 x 25 area of the pane, with the picture's half blocks as blanks (the
-# replay's frames show text only).
+# The compact picture's 40 x 25 area of the pane, with the picture's block and shade characters
+# as blanks (the replay's frames show text only).
 pane_text() {
     local line i=0 pad
     pad=$(printf '%80s' '')
     while IFS= read -r line && [ $i -lt 25 ]; do
         line="${line}${pad}"
         line="${line:20:40}"
-        printf '%s\n' "${line//▀/ }"
+        printf '%s\n' "${line//[▀▄▌▐▖▗▘▙▚▛▜▝▞▟█░▒▓]/ }"
         i=$((i + 1))
     done < <(tm capture-pane -p -t "$1")
     while [ $i -lt 25 ]; do
