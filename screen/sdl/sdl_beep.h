@@ -10,6 +10,7 @@ namespace ww::sdl {
 class AudioDevice {
   public:
     AudioDevice() = default;
+    /// Takes over a device that SDL_OpenAudioDevice gave (0, its failure, is none).
     explicit AudioDevice(std::uint32_t id) : id_(id) {}
     ~AudioDevice() { reset(); }
     AudioDevice(AudioDevice&& other) noexcept : id_(other.id_) { other.id_ = 0; }
