@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """The game in a real window under Xvfb: a German keyboard types the registration (with "§",
-"¶" and Ctrl+U), the window
-must show exactly the replay's picture for the same keys, and closing the window, SIGTERM, or
-Ctrl+C and a key end the program with status 0.
+"¶", a dead key and Ctrl+U), the window must show exactly the replay's picture for the same
+keys, and closing the window, SIGTERM, or Ctrl+C and a key end the program with status 0.
 
 usage: window_e2e.py WARENWETTE WARENWETTE_REPLAY
 Exit 77 (skip) when Xvfb or its companions are missing, unless CI is set.
@@ -23,12 +22,14 @@ TOOLS = ["Xvfb", "xdotool", "setxkbmap", "import", "convert"]
 
 # The same keys twice: as xdotool key symbols for the window, as a script for the replay.
 # Ctrl+U clears a first try and Backspace removes a stray letter; the umlauts, "§" (Shift+3) and
-# "¶" (AltGr+R) come from the German layout. "§" shares code 21 with Ctrl+U and must be typed.
+# "¶" (AltGr+R) come from the German layout, "â" from its dead circumflex and "a". "§" shares
+# code 21 with Ctrl+U and must be typed.
 WINDOW_KEYS = ["2", "Return",
                "x", "y", "ctrl+u",
                "J", "odiaeresis", "r", "g", "x", "BackSpace", "space",
-               "Adiaeresis", "ssharp", "udiaeresis", "shift+3", "ISO_Level3_Shift+r", "Return"]
-REPLAY_SCRIPT = "2\nxy{Ctrl+U}J\u00f6rgx{Backspace} \u00c4\u00df\u00fc\u00a7\u00b6\n"
+               "Adiaeresis", "ssharp", "udiaeresis", "shift+3", "ISO_Level3_Shift+r",
+               "dead_circumflex", "a", "Return"]
+REPLAY_SCRIPT = "2\nxy{Ctrl+U}J\u00f6rgx{Backspace} \u00c4\u00df\u00fc\u00a7\u00b6\u00e2\n"
 # Frames of that script: 0001 the count, 0002 the first name, 0003 the second name.
 FIRST_FRAME, TYPED_FRAME = "0001", "0003"
 # Ctrl+C at the count: the stop's key wait is frame 0002.
