@@ -3,7 +3,9 @@
 # its first picture, for one character typed into a line entry and for each wheel flash, and the
 # CPU it uses while it waits for a key. Plays one game with four players, so the wheel is reached;
 # in a pane larger than 80 x 25 the moves are chosen at 80 x 25 and the count typed and the wheel
-# are measured at the size asked for.
+# are measured at the size asked for. Then the first picture and one typed character once more on
+# each kind of terminal the compact picture serves: 256 colours, 8 colours (xterm), none (vt100)
+# and a Latin-1 locale (behind luit, with a locale made by localedef; skipped without them).
 # Usage: scripts/measure_terminal.sh [WARENWETTE] [COLUMNS LINES]
 #   WARENWETTE defaults to build/app/warenwette; the pane is 80 x 25 unless given.
 set -eu
@@ -37,7 +39,8 @@ EOF
 tm new-session -d -s m -x "$columns" -y "$lines" "sleep 0.5; env TERM=tmux-256color sh '$work/run.sh'"
 tm pipe-pane -O -t m "cat > '$work/output'"
 
-size() { stat -c %s "$work/output" 2> /dev/null || echo 0; }
+output=$work/output
+size() { stat -c %s "$output" 2> /dev/null || echo 0; }
 # Waits until the game has written nothing for 0.3 s.
 settle() {
     local before
@@ -114,3 +117,39 @@ grep -obaP '\x1b\[\?2026[hl]' "$work/output" | awk -F: '
                         n, min, max, total / n;
           else print "wheel flashes:                   none seen" }'
 echo "whole game:                      $(size) bytes"
+
+# ---- The compact picture on each kind of terminal ---------------------------------------------
+# Starts the game in an 80 x 25 pane on this TERM, behind the given command, and counts what it
+# writes for the title and for one typed character.
+measure_kind() {
+    local name=$1 term=$2 dir=$work/kind-$1
+    shift 2
+    mkdir -p "$dir"
+    output=$dir/output
+    local prefix=""
+    [ $# -gt 0 ] && prefix=$(printf '%q ' "$@")
+    tm new-session -d -s "$name" -x 80 -y 25 "sleep 0.5; $prefix env TERM=$term '$game'; sleep 100"
+    [ $# -gt 0 ] || tm pipe-pane -O -t "$name" "cat > '$output'"
+    sleep 0.6
+    settle
+    local title typedBytes
+    title=$(size)
+    tm send-keys -t "$name" -l 4
+    settle
+    typedBytes=$(($(size) - title))
+    printf '%-32s %6d bytes, one typed character %d bytes\n' "$name:" "$title" "$typedBytes"
+    tm kill-session -t "$name"
+}
+echo "first picture on each terminal (80 x 25):"
+measure_kind "256 colours (tmux-256color)" tmux-256color
+measure_kind "8 colours (xterm)" xterm
+measure_kind "no colours (vt100)" vt100
+if command -v luit > /dev/null && command -v localedef > /dev/null &&
+    localedef -i de_DE -f ISO-8859-1 "$work/de_DE.ISO-8859-1" 2> /dev/null; then
+    # luit logs the bytes the game writes, before it turns them into UTF-8 for tmux.
+    measure_kind "Latin-1 (luit, tmux-256color)" tmux-256color luit -encoding ISO-8859-1 \
+        -olog "$work/kind-Latin-1 (luit, tmux-256color)/output" -- \
+        env "LOCPATH=$work" LANG=de_DE.ISO-8859-1 LC_ALL=de_DE.ISO-8859-1
+else
+    echo "Latin-1:                          not measured (needs luit and localedef)"
+fi

@@ -425,8 +425,9 @@ void TerminalPlatform::drawCompact(Origin origin) {
     // Without block characters a picture cell is one colour, and no symbols are needed.
     const CellSymbols* symbols = nullptr;
     if (unicode_) {
+        // The Linux console's fonts hold code page 437's blocks, not the quadrants.
         if (!symbols_)
-            symbols_ = std::make_unique<SymbolChooser>();
+            symbols_ = std::make_unique<SymbolChooser>(term_.rfind("linux", 0) != 0);
         symbols = &symbols_->choose(picture_);
     }
     for (int row = 0; row < compactLines; ++row) {

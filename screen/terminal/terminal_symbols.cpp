@@ -9,17 +9,38 @@
 
 namespace ww::terminal {
 
+namespace {
+
+// The symbols of code page 437's fonts: a blank, the four half blocks and the full block.
+bool isHalfOrWhole(unsigned quarters) {
+    switch (quarters) {
+        case 0:
+        case 3:
+        case 5:
+        case 10:
+        case 12:
+        case 15:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 struct SymbolChooser::Canvas {
     ChafaSymbolMap* symbols = nullptr;
     ChafaCanvasConfig* config = nullptr;
     ChafaCanvas* canvas = nullptr;
     std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(pictureWidth * pictureHeight * 4);
 
-    Canvas() {
+    explicit Canvas(bool quadrants) {
         // A 40 x 25 canvas is quick on one thread, and no thread is left behind.
         chafa_set_n_threads(1);
         symbols = chafa_symbol_map_new();
         for (unsigned quarters = 0; quarters < 16; ++quarters) {
+            if (!quadrants && !isHalfOrWhole(quarters))
+                continue;
             const char32_t symbol = quadrantSymbol(quarters);
             chafa_symbol_map_add_by_range(symbols, symbol, symbol);
         }
@@ -42,7 +63,7 @@ struct SymbolChooser::Canvas {
     Canvas& operator=(const Canvas&) = delete;
 };
 
-SymbolChooser::SymbolChooser() : canvas_(std::make_unique<Canvas>()) {}
+SymbolChooser::SymbolChooser(bool quadrants) : canvas_(std::make_unique<Canvas>(quadrants)) {}
 
 SymbolChooser::~SymbolChooser() = default;
 

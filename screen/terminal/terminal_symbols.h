@@ -15,7 +15,8 @@ using CellSymbols = std::array<char32_t, textRows * textColumns>;
 /// blank) whose shape best keeps what the cell shows.
 class SymbolChooser {
   public:
-    SymbolChooser();
+    /// Without quadrants only the half blocks, the full block and the blank are chosen.
+    explicit SymbolChooser(bool quadrants = true);
     ~SymbolChooser();
     SymbolChooser(const SymbolChooser&) = delete;
     SymbolChooser& operator=(const SymbolChooser&) = delete;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <tuple>
 
 #include "../layer_fixture.h"
 #include "screen/terminal/terminal_cells.h"
@@ -26,14 +29,15 @@ struct Pattern {
     const char* what;
     std::function<int(int x, int y)> colourAt;  // within the cell
     bool exact;                                 // the symbols can show it pixel for pixel
+    bool halves = false;                        // ... also the half blocks alone
 };
 
 TEST(TerminalSymbolChoice, KeepsBothColoursAndLetThinLinesShow) {
     const Pattern patterns[] = {
-        {"one colour", [](int, int) { return 1; }, true},
+        {"one colour", [](int, int) { return 1; }, true, true},
         {"yellow upper left quarter", [](int x, int y) { return x < 4 && y < 4 ? 14 : 1; }, true},
-        {"red left, green right", [](int x, int) { return x < 4 ? 4 : 2; }, true},
-        {"lower half white", [](int, int y) { return y >= 4 ? 15 : 0; }, true},
+        {"red left, green right", [](int x, int) { return x < 4 ? 4 : 2; }, true, true},
+        {"lower half white", [](int, int y) { return y >= 4 ? 15 : 0; }, true, true},
         {"two diagonal quarters", [](int x, int y) { return (x < 4) == (y < 4) ? 12 : 3; }, true},
         {"three quarters", [](int x, int y) { return x < 4 && y >= 4 ? 1 : 6; }, true},
         {"a line along the top", [](int, int y) { return y == 0 ? 0 : 1; }, false},
@@ -44,10 +48,12 @@ TEST(TerminalSymbolChoice, KeepsBothColoursAndLetThinLinesShow) {
         {"a thin line beside a third colour",
          [](int x, int y) { return y == 2 ? 0 : (x < 2 && y > 5 ? 4 : 1); }, false},
     };
-    // Each pattern in a cell in the middle of a blue picture, and once at the top left corner.
-    for (const auto& [row, column] : {std::pair{11, 19}, std::pair{0, 0}}) {
+    // Each pattern in a cell in the middle of a blue picture, and once at the top left corner;
+    // with the quadrants, and with the half blocks alone (for the Linux console).
+    for (const auto& [row, column, quadrants] :
+         {std::tuple{11, 19, true}, std::tuple{0, 0, true}, std::tuple{11, 19, false}}) {
         for (const Pattern& pattern : patterns) {
-            SCOPED_TRACE(pattern.what);
+            SCOPED_TRACE(std::string(pattern.what) + (quadrants ? "" : ", half blocks alone"));
             auto picture = std::make_unique<Picture>();
             picture->fill(1);
             std::map<int, int> counts;
@@ -59,18 +65,23 @@ TEST(TerminalSymbolChoice, KeepsBothColoursAndLetThinLinesShow) {
                     ++counts[colour];
                 }
             }
-            SymbolChooser chooser;
+            SymbolChooser chooser(quadrants);
             const char32_t symbol = chooser.choose(*picture)[row * textColumns + column];
-            ASSERT_TRUE(symbolQuarters(symbol).has_value()) << static_cast<int>(symbol);
+            const std::optional<unsigned> quarters = symbolQuarters(symbol);
+            ASSERT_TRUE(quarters.has_value()) << static_cast<int>(symbol);
+            if (!quadrants) {
+                EXPECT_TRUE(std::set<unsigned>({0, 3, 5, 10, 12, 15}).contains(*quarters))
+                    << *quarters;
+            }
             const Cell cell = symbolCell(*picture, column * 8, row * 8, symbol);
             std::set<int> shown;
             for (int y = 0; y < 8; ++y) {
                 for (int x = 0; x < 8; ++x) {
                     const int want = pattern.colourAt(x, y), got = shownColour(cell, x, y);
                     shown.insert(got);
-                    if (pattern.exact) {
+                    if (quadrants ? pattern.exact : pattern.halves) {
                         EXPECT_EQ(got, want) << x << ", " << y;
-                    } else if (want == 0) {
+                    } else if (quadrants && want == 0) {
                         EXPECT_EQ(got, 0) << "the line's pixel " << x << ", " << y << " is lost";
                     }
                 }
@@ -81,7 +92,13 @@ TEST(TerminalSymbolChoice, KeepsBothColoursAndLetThinLinesShow) {
                 if (count >= 8 || counts.size() <= 2)
                     mainColours.insert(colour);
             }
-            EXPECT_EQ(shown, mainColours);
+            // The half blocks alone may have to drop a line that crosses both halves alike.
+            if (quadrants) {
+                EXPECT_EQ(shown, mainColours);
+            } else {
+                EXPECT_TRUE(std::includes(mainColours.begin(), mainColours.end(), shown.begin(),
+                                          shown.end()));
+            }
         }
     }
 }
