@@ -111,6 +111,9 @@ keys "${mending[@]:1}"
 keys -l "$umlaut"
 keys Enter
 expect_frame play "$frames/0004.txt"
+# The pane as it is, picture characters and all: the blanks inside a text are blanks.
+nameRow=$(grep 'ihr Name' "$frames/0004.txt" | sed 's/ *$//')
+tm capture-pane -p -t play | grep -qF "$nameRow" || fail "the pane does not show \"$nameRow\""
 keys -l Quatsch
 keys Escape
 keys -l Bert
@@ -145,8 +148,24 @@ done
 lastWait=$(grep -c -v '^end ' "$work/game.list")
 keys Enter  # ends the second name: the game goes on to the stage
 compared=4
+# What the picture is drawn with, seen in the pane as it is, on the stage at the first guess.
+check_picture() {
+    local raw
+    raw=$(tm capture-pane -p -t play)
+    case $mode in
+        vt100)
+            { grep -q '░' <<< "$raw" && grep -q '▒' <<< "$raw"; } ||
+                fail "without colours the stage's background and podiums are not shaded apart"
+            ;;
+        latin1)
+            ! grep -q '[▀▄▌▐▖▗▘▙▚▛▜▝▞▟█░▒▓]' <<< "$raw" ||
+                fail "the Latin-1 terminal got block characters"
+            ;;
+    esac
+}
 for ((waitNumber = 5; waitNumber <= lastWait; waitNumber++)); do
     expect_frame play "$(printf '%s/%04d.txt' "$gameFrames" "$waitNumber")" || break
+    [ $waitNumber -eq 5 ] && check_picture
     compared=$waitNumber
     tm send-keys -t play -l "${keysAt[$waitNumber]}"
     [ "${keysAt[$waitNumber]}" == j ] || tm send-keys -t play Enter
