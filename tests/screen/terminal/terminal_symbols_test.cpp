@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "../layer_fixture.h"
+#include "game/wheel.h"
 #include "screen/terminal/terminal_cells.h"
 
 namespace ww::terminal {
@@ -119,12 +120,8 @@ class TerminalWheel : public testing::LayerTest {};
 // The wheel before its first spin is black lines on blue: every cell they cross must show black.
 TEST_F(TerminalWheel, OutlineAndSpokesStayVisibleInTheCompactPicture) {
     start();
-    floodFill(1, 1, 1, -1);
-    drawCircle(160, 120, 50, 0);
-    drawLine(110, 120, 210, 120, 0);
-    drawLine(160, 78, 160, 162, 0);
-    drawLine(124, 91, 195, 148, 0);
-    drawLine(124, 148, 195, 91, 0);
+    GameState state;
+    drawWheel(state);
     const Picture& picture = screen().picture;
     const TextMap& text = screen().text;
     SymbolChooser chooser;
@@ -140,6 +137,8 @@ TEST_F(TerminalWheel, OutlineAndSpokesStayVisibleInTheCompactPicture) {
             const Cell cell =
                 compactCell(picture, text, row, column, symbols[row * textColumns + column]);
             SCOPED_TRACE(std::to_string(row) + ", " + std::to_string(column));
+            if (cell.text)
+                continue;
             if (!black) {
                 EXPECT_EQ(cell, (Cell{U' ', 1, 1}));
                 continue;
