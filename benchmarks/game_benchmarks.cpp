@@ -1,4 +1,5 @@
-// The game's heaviest moments: one flash of the wheel, one whole spin, and a whole game.
+// The game's heaviest moments: the fills of its pictures, one flash of the wheel, one whole spin,
+// and a whole game.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,27 @@ void wheelFlash(benchmark::State& run) {
     closeScreen();
 }
 BENCHMARK(wheelFlash);
+
+// Every fill of a game's pictures once: the stage (its background and four podiums) and the
+// wheel (its background and eight sectors), with the lines and texts drawn between them.
+void stageAndWheelFills(benchmark::State& run) {
+    HeadlessPlatform platform({}, {});
+    attachPlatform(platform);
+    setGraphicsMode();
+    GameState state;
+    int colour = 1;
+    for (auto _ : run) {
+        drawStage(state);
+        drawWheel(state);
+        for (const Point& point : sectorFillPoints) {
+            colour = colour % 15 + 1;
+            floodFill(point.x, point.y, colour, 0);
+        }
+        benchmark::DoNotOptimize(screenState().picture.data());
+    }
+    closeScreen();
+}
+BENCHMARK(stageAndWheelFills);
 
 // One spin: the wait for "j", twenty flashes with their busy pauses, and the score.
 void wheelSpin(benchmark::State& run) {

@@ -2,8 +2,11 @@
 // points rely on these exact pixels to find its sectors closed.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "screen/screen.h"
@@ -77,6 +80,159 @@ void rasteriseLine(int x1, int y1, int x2, int y2, int colour) {
     }
 }
 
+// The flood fill, a run of a row at a time. Each run is extended to the border (or the picture's
+// edge), painted, and the rows beside it are searched for open runs within its extent; towards
+// the row it came from, only the part beyond that row's run needs a look.
+class SpanFill {
+  public:
+    SpanFill(int paint, int border)
+        : picture_(detail::state().picture.data()),
+          paint_(static_cast<std::uint8_t>(paint)),
+          border_(static_cast<std::uint8_t>(border)),
+          paintBytes_(everyByte(paint_)),
+          borderBytes_(everyByte(border_)) {}
+    SpanFill(const SpanFill&) = delete;
+    SpanFill& operator=(const SpanFill&) = delete;
+    // Leaves the mask clear for the next fill: only the rows this one painted.
+    ~SpanFill() {
+        if (top_ <= bottom_)
+            std::fill(painted_.begin() + static_cast<unsigned>(top_) * wordsPerRow,
+                      painted_.begin() + static_cast<unsigned>(bottom_ + 1) * wordsPerRow, 0);
+        pending_.clear();
+    }
+
+    void from(int x, int y) {
+        if (!open(row(y), x, y))
+            return;
+        const Run run = widen(x, y);
+        paintRun(y, run);
+        look(y + 1, run.left, run.right, 1);
+        look(y - 1, run.left, run.right, -1);
+        while (!pending_.empty()) {
+            const Segment segment = pending_.back();
+            pending_.pop_back();
+            search(segment);
+        }
+    }
+
+  private:
+    struct Run {
+        int left, right;
+    };
+    // Row y is to be searched from left to right, coming from row y - dy, whose pixels there
+    // are painted.
+    struct Segment {
+        int y, left, right, dy;
+    };
+
+    static constexpr std::uint64_t everyByte(std::uint8_t value) {
+        return value * 0x0101010101010101u;
+    }
+    // The top bit of the lowest zero byte of the word is set, and of no byte below it.
+    static constexpr std::uint64_t zeroBytes(std::uint64_t word) {
+        return (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+    }
+
+    const std::uint8_t* row(int y) const { return picture_ + pixelIndex(0, y); }
+
+    // Open: not the border, and not painted by this fill. Only a pixel in the paint colour can
+    // have been painted, so only those ask the mask, which lets the fill end even where the
+    // region already holds the paint colour.
+    bool open(const std::uint8_t* pixels, int x, int y) const {
+        const std::uint8_t colour = pixels[x];
+        if (colour != paint_)
+            return colour != border_;
+        return colour != border_ && !isPainted(static_cast<unsigned>(x), static_cast<unsigned>(y));
+    }
+    bool isPainted(unsigned x, unsigned y) const {
+        return (painted_[y * wordsPerRow + x / 64] >> (x % 64)) & 1;
+    }
+
+    // The open run of row y through the open pixel x. To the right, eight pixels at a time
+    // while none of them has the border or the paint colour.
+    [[gnu::always_inline]] Run widen(int x, int y) const {
+        const std::uint8_t* pixels = row(y);
+        int left = x;
+        while (left > 0 && open(pixels, left - 1, y))
+            --left;
+        int right = x;
+        while (std::endian::native == std::endian::little && right + 8 < pictureWidth) {
+            std::uint64_t eight;
+            std::memcpy(&eight, pixels + right + 1, sizeof eight);  // the lowest byte first
+            const std::uint64_t stops =
+                zeroBytes(eight ^ borderBytes_) | zeroBytes(eight ^ paintBytes_);
+            if (stops == 0) {
+                right += 8;
+                continue;
+            }
+            right += std::countr_zero(stops) / 8;
+            if (!open(pixels, right + 1, y))
+                return {left, right};
+            ++right;  // a pixel of the paint colour that this fill has not painted
+        }
+        while (right < pictureWidth - 1 && open(pixels, right + 1, y))
+            ++right;
+        return {left, right};
+    }
+
+    // Queues row y between left and right when it lies in the picture and has an open pixel
+    // there, from the first one on.
+    [[gnu::always_inline]] void look(int y, int left, int right, int dy) {
+        if (y < 0 || y >= pictureHeight)
+            return;
+        const std::uint8_t* pixels = row(y);
+        while (left <= right && !open(pixels, left, y))
+            ++left;
+        if (left <= right)
+            pending_.push_back({y, left, right, dy});
+    }
+
+    void search(const Segment& s) {
+        const std::uint8_t* pixels = row(s.y);
+        for (int x = s.left; x <= s.right; ++x) {
+            if (!open(pixels, x, s.y))
+                continue;
+            const Run run = widen(x, s.y);
+            paintRun(s.y, run);
+            look(s.y + s.dy, run.left, run.right, s.dy);
+            if (run.left < s.left - 1)
+                look(s.y - s.dy, run.left, s.left - 2, -s.dy);
+            if (run.right > s.right + 1)
+                look(s.y - s.dy, s.right + 2, run.right, -s.dy);
+            x = run.right + 1;
+        }
+    }
+
+    [[gnu::always_inline]] void paintRun(int y, Run run) {
+        std::memset(picture_ + pixelIndex(run.left, y), paint_,
+                    static_cast<std::size_t>(run.right - run.left + 1));
+        std::uint64_t* words = painted_.data() + static_cast<unsigned>(y) * wordsPerRow;
+        const auto left = static_cast<unsigned>(run.left), right = static_cast<unsigned>(run.right);
+        for (unsigned word = left / 64; word <= right / 64; ++word) {
+            const unsigned from = word == left / 64 ? left % 64 : 0;
+            const unsigned to = word == right / 64 ? right % 64 : 63;
+            words[word] |= (~std::uint64_t{0} >> (63 - (to - from))) << from;
+        }
+        top_ = std::min(top_, y);
+        bottom_ = std::max(bottom_, y);
+        // The cells drawn into no longer hold text.
+        std::uint8_t* cells = detail::state().text.data() + cellIndex(y / cellSize + 1, 1);
+        for (int column = run.left / cellSize; column <= run.right / cellSize; ++column)
+            cells[column] = noText;
+    }
+
+    static constexpr unsigned wordsPerRow = pictureWidth / 64;
+    static_assert(pictureWidth % 64 == 0);
+
+    std::uint8_t* picture_;
+    std::uint8_t paint_, border_;
+    std::uint64_t paintBytes_, borderBytes_;
+    int top_ = pictureHeight, bottom_ = -1;
+    // Kept from fill to fill: the wheel fills its eight sectors twenty times a spin.
+    static inline std::array<std::uint64_t, wordsPerRow * pictureHeight> painted_{};
+    static inline std::vector<Segment> pending_;
+};
+
 // Vertical distances shrink by 213/256, rounded with halves up, so the circle looks round at 4:3.
 int aspect(int t) {
     return (213 * t + 128) / 256;
@@ -104,44 +260,8 @@ void floodFill(int x, int y, int paint, int border) {
         return;
     if (border == -1)
         border = paint;
-    paint = drawingColour(paint);
-    border = drawingColour(border);
-    if (detail::pixelAt(x, y) == border)
-        return;
-
-    // The visited map lets the fill end even where the region already holds the paint colour.
-    std::vector<bool> visited(pictureWidth * pictureHeight, false);
-    const auto open = [&](int px, int py) {
-        return !visited[pixelIndex(px, py)] && detail::pixelAt(px, py) != border;
-    };
-    std::vector<Point> seeds{{x, y}};
-    while (!seeds.empty()) {
-        const Point seed = seeds.back();
-        seeds.pop_back();
-        if (!open(seed.x, seed.y))
-            continue;
-        int left = seed.x;
-        while (left > 0 && open(left - 1, seed.y))
-            --left;
-        int right = seed.x;
-        while (right < pictureWidth - 1 && open(right + 1, seed.y))
-            ++right;
-        for (int px = left; px <= right; ++px) {
-            visited[pixelIndex(px, seed.y)] = true;
-            detail::setPixel(px, seed.y, paint);
-        }
-        for (int row : {seed.y - 1, seed.y + 1}) {
-            if (row < 0 || row >= pictureHeight)
-                continue;
-            bool inRun = false;
-            for (int px = left; px <= right; ++px) {
-                const bool here = open(px, row);
-                if (here && !inRun)
-                    seeds.push_back({px, row});
-                inRun = here;
-            }
-        }
-    }
+    SpanFill fill(drawingColour(paint), drawingColour(border));
+    fill.from(x, y);
 }
 
 void drawCircle(int x, int y, Single radius, int colour) {

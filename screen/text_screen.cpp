@@ -1,6 +1,7 @@
 // The text screen: the picture with its 25 x 40 grid, printing, wrapping and scrolling.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -16,6 +17,20 @@ constexpr int lastScrollingRow = 24;
 constexpr int pendingWrapColumn = textColumns + 1;
 constexpr Point homePoint{160, 100};
 constexpr auto fatalPause = std::chrono::milliseconds(500);
+
+// The eight pixels of every possible glyph row, so that a glyph is drawn a row at a time.
+using GlyphRow = std::array<std::uint8_t, cellSize>;
+constexpr std::array<GlyphRow, 256> glyphRows = [] {
+    std::array<GlyphRow, 256> rows{};
+    for (int bits = 0; bits < 256; ++bits) {
+        for (int x = 0; x < cellSize; ++x) {
+            const bool set = (bits >> (7 - x)) & 1;
+            rows[static_cast<std::size_t>(bits)][static_cast<std::size_t>(x)] =
+                set ? foregroundColour : backgroundColour;
+        }
+    }
+    return rows;
+}();
 
 ScreenState theState;
 Platform* thePlatform = nullptr;
@@ -62,11 +77,8 @@ void drawGlyphAt(int row, int column, std::uint8_t code) {
     const int left = (column - 1) * cellSize;
     const int top = (row - 1) * cellSize;
     for (int y = 0; y < cellSize; ++y) {
-        for (int x = 0; x < cellSize; ++x) {
-            const bool set = (glyph[y] >> (7 - x)) & 1;
-            theState.picture[pixelIndex(left + x, top + y)] =
-                set ? foregroundColour : backgroundColour;
-        }
+        const GlyphRow& pixels = glyphRows[glyph[static_cast<std::size_t>(y)]];
+        std::memcpy(&theState.picture[pixelIndex(left, top + y)], pixels.data(), pixels.size());
     }
     theState.text[cellIndex(row, column)] = code;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -344,6 +345,56 @@ TEST_F(GraphicsTest, FillDoesNotSlipThroughADiagonalLine) {
     EXPECT_EQ(colourAt(198, 199), 0);
     EXPECT_EQ(colourAt(1, 0), 6);
     EXPECT_EQ(colourAt(319, 199), 6);
+}
+
+// The picture and text map that a fill must leave: the 4-connected region of non-border pixels
+// around the start painted, pixel by pixel, and the text of every cell it touches forgotten.
+ScreenState filledThePlainWay(ScreenState screen, int x, int y, int paint, int border) {
+    std::vector<bool> seen(screen.picture.size());
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        if (px < 0 || px >= pictureWidth || py < 0 || py >= pictureHeight)
+            continue;
+        const auto index = static_cast<std::size_t>(pixelIndex(px, py));
+        if (seen[index] || screen.picture[index] == border)
+            continue;
+        seen[index] = true;
+        screen.picture[index] = static_cast<std::uint8_t>(paint);
+        screen.text[cellIndex(py / cellSize + 1, px / cellSize + 1)] = noText;
+        todo.insert(todo.end(), {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}});
+    }
+    return screen;
+}
+
+// Pictures of random lines and boxes in four colours, text over them, and fills from random
+// points: the paint colour often stands in the region already, and is often the border too.
+TEST_F(GraphicsTest, FillsRandomPicturesAsThePlainFillDoes) {
+    std::mt19937 random(20261224);
+    const auto any = [&random](int below) {
+        return static_cast<int>(random() % static_cast<unsigned>(below));
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        clearScreen();
+        const int width = trial % 3 == 0 ? pictureWidth : 48;  // small pictures are tangled
+        const int height = trial % 3 == 0 ? pictureHeight : 40;
+        for (int stroke = any(40); stroke > 0; --stroke) {
+            const int x1 = any(width), y1 = any(height), x2 = any(width), y2 = any(height);
+            if (stroke % 4 == 0)
+                drawBox(x1, y1, x2, y2, any(4));
+            else
+                drawLine(x1, y1, x2, y2, any(4));
+        }
+        locate(1 + any(5), 1 + any(5));
+        printText("Kiwi", false);
+        const int x = any(width), y = any(height), paint = any(4), border = any(4);
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const ScreenState expected = filledThePlainWay(screenState(), x, y, paint, border);
+        floodFill(x, y, paint, border);
+        ASSERT_EQ(screenState().picture, expected.picture);
+        ASSERT_EQ(screenState().text, expected.text);
+    }
 }
 
 // ---- Circle and the wheel ------------------------------------------------------------------
