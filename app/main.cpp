@@ -1,15 +1,22 @@
-// The program's entry: reads the command line, picks where to play, then runs the one game there.
+// The program's entry: reads the command line, picks where to play, then runs the one game there,
+// recorded or showing a recording when asked.
 
 #include <unistd.h>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "game/game_state.h"
 #include "screen/platform.h"
+#include "screen/recording/playback_platform.h"
+#include "screen/recording/recording_platform.h"
+#include "tools/replay/script.h"
+#include "tools/replay/script_source.h"
+#include "tools/replay/script_writer.h"
 #if WARENWETTE_HAVE_WINDOW
 #include "screen/sdl/sdl_platform.h"
 #endif
@@ -19,10 +26,11 @@
 
 namespace {
 
-std::unique_ptr<ww::Platform> openWindow(std::string& whyNot) {
+std::unique_ptr<ww::Platform> openWindow(const ww::Options& options, std::string& whyNot) {
 #if WARENWETTE_HAVE_WINDOW
-    return ww::createWindowPlatform(whyNot);
+    return ww::createWindowPlatform(whyNot, options.fullscreen);
 #else
+    (void)options;
     whyNot = "this build has no window support";
     return nullptr;
 #endif
@@ -41,10 +49,10 @@ std::unique_ptr<ww::Platform> openTerminal(std::string& whyNot) {
 // we were started from.
 std::unique_ptr<ww::Platform> choosePlatform(const ww::Options& options, std::string& whyNot) {
     if (options.place == ww::PlayPlace::window)
-        return openWindow(whyNot);
+        return openWindow(options, whyNot);
     if (options.place == ww::PlayPlace::terminal)
         return openTerminal(whyNot);
-    if (auto window = openWindow(whyNot))
+    if (auto window = openWindow(options, whyNot))
         return window;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         whyNot += ", and standard input and output are not a terminal to play in";
@@ -57,24 +65,63 @@ std::unique_ptr<ww::Platform> choosePlatform(const ww::Options& options, std::st
     return nullptr;
 }
 
+// What comes with the game besides the platform: a recording to write, or one to show.
+struct Extras {
+    std::unique_ptr<ww::ScriptWriter> recording;
+    std::optional<ww::Script> shown;
+};
+
+// Makes the recording's file or reads the recording to show, before any display is taken:
+// a game that cannot be recorded, or a recording that cannot be read, does not start.
+bool prepareExtras(const ww::Options& options, Extras& extras, std::string& whyNot) {
+    if (options.recordPath) {
+        extras.recording = ww::ScriptWriter::create(*options.recordPath, whyNot);
+        return extras.recording != nullptr;
+    }
+    if (options.playPath) {
+        ww::FileSource standardInput;
+        extras.shown.emplace();
+        return ww::readScriptFile(*options.playPath, standardInput, *extras.shown, whyNot);
+    }
+    return true;
+}
+
+// Runs the game on the platform, recorded or showing a recording when asked; the exit status.
+int runOn(ww::Platform& platform, Extras& extras, const ww::Options& options) {
+    try {
+        if (extras.recording) {
+            ww::RecordingPlatform recorded(platform, *extras.recording);
+            return ww::runProgram(recorded);
+        }
+        if (extras.shown) {
+            ww::PlaybackPlatform playback(
+                platform, std::move(extras.shown->keys), std::move(extras.shown->pauses),
+                std::move(extras.shown->clock), options.speed.value_or(1));
+            return ww::runProgram(playback);
+        }
+        return ww::runProgram(platform);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "warenwette: %s\n", failure.what());
+        return 1;
+    }
+}
+
 int play(const ww::Options& options) {
+    Extras extras;
     std::unique_ptr<ww::Platform> platform;
     std::string whyNot;
     try {
-        platform = choosePlatform(options, whyNot);
+        if (prepareExtras(options, extras, whyNot))
+            platform = choosePlatform(options, whyNot);
     } catch (const std::exception& failure) {
         whyNot = failure.what();
+        platform.reset();
     }
     if (!platform) {
         std::fprintf(stderr, "warenwette: cannot start: %s\n", whyNot.c_str());
         return 1;
     }
-    try {
-        return ww::runProgram(*platform);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "warenwette: %s\n", failure.what());
-        return 1;
-    }
+    return runOn(*platform, extras, options);
 }
 
 }  // namespace
@@ -89,12 +136,6 @@ int main(int argc, char** argv) {
         const std::string text = commandLine.options.help ? ww::usageText() : ww::versionText();
         const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
         return written ? 0 : 1;
-    }
-    if (commandLine.options.recordPath || commandLine.options.playPath ||
-        commandLine.options.fullscreen) {
-        std::fputs("warenwette: cannot start: --record, --play and --fullscreen come later\n",
-                   stderr);
-        return 1;
     }
     return play(commandLine.options);
 }

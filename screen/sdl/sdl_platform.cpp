@@ -80,6 +80,7 @@ class SdlPlatform final : public Platform {
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     bool start(std::string& whyNot);
+    void startFullscreen(bool fullscreen) { startFullscreen_ = fullscreen; }
 
     void open() override;
     void close() override;
@@ -105,6 +106,7 @@ class SdlPlatform final : public Platform {
     sdl::KeyTranslator keys_;
     Uint64 flashShownAt_ = 0;  // when the last flash was shown, until its hold begins
     bool endAsked_ = false;
+    bool startFullscreen_ = false;
 };
 
 bool SdlPlatform::start(std::string& whyNot) {
@@ -131,7 +133,7 @@ bool SdlPlatform::start(std::string& whyNot) {
         return false;
     }
     window_ = std::make_unique<sdl::Window>();
-    return window_->create(whyNot);
+    return window_->create(whyNot, startFullscreen_);
 }
 
 void SdlPlatform::open() {
@@ -248,8 +250,9 @@ void SdlPlatform::beep() {
 
 }  // namespace
 
-std::unique_ptr<Platform> createWindowPlatform(std::string& whyNot) {
+std::unique_ptr<Platform> createWindowPlatform(std::string& whyNot, bool fullscreen) {
     auto platform = std::make_unique<SdlPlatform>();
+    platform->startFullscreen(fullscreen);
     if (!platform->start(whyNot))
         return nullptr;
     return platform;

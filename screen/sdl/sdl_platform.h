@@ -8,7 +8,8 @@ namespace ww {
 
 class Platform;
 
-/// Opens the game's window (not yet shown), or returns nullptr with a one-line reason.
-std::unique_ptr<Platform> createWindowPlatform(std::string& whyNot);
+/// Opens the game's window (not yet shown; fullscreen from the start when asked), or returns
+/// nullptr with a one-line reason.
+std::unique_ptr<Platform> createWindowPlatform(std::string& whyNot, bool fullscreen = false);
 
 }  // namespace ww

@@ -59,11 +59,12 @@ Window::~Window() {
         SDL_StopTextInput();
 }
 
-bool Window::create(std::string& whyNot) {
+bool Window::create(std::string& whyNot, bool fullscreen) {
     const SDL_Rect size = openingSize();
     window_.reset(SDL_CreateWindow(
         windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+            (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
     if (!window_) {
         whyNot = std::string("cannot open a window: ") + SDL_GetError();
         return false;

@@ -33,8 +33,9 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Opens the window, hidden, with its renderer; false and a one-line reason when it cannot.
-    bool create(std::string& whyNot);
+    /// Opens the window, hidden (fullscreen when asked), with its renderer; false and a one-line
+    /// reason when it cannot.
+    bool create(std::string& whyNot, bool fullscreen = false);
     /// Shows the window in front and draws it.
     void reveal();
     /// Takes the picture to show; the window goes stale when it changed.

@@ -150,9 +150,10 @@ class Display:
 
 
 class Game:
-    def __init__(self, display, program):
+    def __init__(self, display, program, arguments=()):
         self.display = display
-        self.process = subprocess.Popen([program], env=display.env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([program, *arguments], env=display.env,
+                                        stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         found = display.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                              "^WARENWETTE$"])

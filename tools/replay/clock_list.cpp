@@ -5,7 +5,9 @@ namespace {
 
 constexpr long centisecondsPerDay = 8640000;
 
-bool parseReading(std::string_view text, int& centiseconds) {
+}  // namespace
+
+bool parseClockReading(std::string_view text, int& centiseconds) {
     const std::size_t point = text.find('.');
     std::string_view whole = text.substr(0, point);
     std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
@@ -40,8 +42,6 @@ bool parseReading(std::string_view text, int& centiseconds) {
     return true;
 }
 
-}  // namespace
-
 bool parseClockList(std::string_view list, std::vector<int>& centiseconds, std::string& error) {
     centiseconds.clear();
     std::size_t itemNumber = 1;
@@ -49,7 +49,7 @@ bool parseClockList(std::string_view list, std::vector<int>& centiseconds, std::
         const std::size_t comma = list.find(',', start);
         const std::string_view item = list.substr(start, comma - start);
         int reading = 0;
-        if (!parseReading(item, reading)) {
+        if (!parseClockReading(item, reading)) {
             error = "bad --clock: reading " + std::to_string(itemNumber) + " (\"" +
                     std::string(item.substr(0, 20)) +
                     "\") is not a number of seconds in [0, 86400) with at most two decimals";

@@ -23,15 +23,15 @@ constexpr const char* usage =
     "       warenwette-replay --help | --version\n"
     "Plays one game of WARENWETTE headless, with the keys of SCRIPT (a file, or standard input\n"
     "when it is absent or '-'). --clock LIST: comma-separated seconds since midnight that the\n"
-    "game's clock readings return in order (default 0). --frames DIR: write a frame at every\n"
-    "line entry and key wait, and a last frame 'end'.\n"
+    "game's clock readings return in order (default: the script's {Clock S} readings, else 0).\n"
+    "--frames DIR: write a frame at every line entry and key wait, and a last frame 'end'.\n"
     "Exit status: 0 when the game ends, 2 for input it cannot use, 3 when the script ends while\n"
     "the game waits for a key, 4 when a frame or standard output cannot be written.\n";
 
 constexpr const char* versionText = "warenwette-replay " WARENWETTE_VERSION "\n";
 
 struct Options {
-    std::string clock = "0";
+    std::optional<std::string> clock;  // else the script's own readings
     std::optional<std::string> framesDirectory;
     std::string scriptPath = "-";
     bool help = false;
@@ -55,12 +55,13 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options, st
             target = arguments[++i];
             return true;
         };
-        std::string directory;
+        std::string directory, clock;
         if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
-        } else if (value("--clock", options.clock)) {
+        } else if (value("--clock", clock)) {
+            options.clock = clock;
         } else if (value("--frames", directory)) {
             options.framesDirectory = directory;
         } else if (argument.size() > 1 && argument[0] == '-' && argument != "-") {
@@ -80,24 +81,10 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options, st
 // Reads the script named on the command line ("-": standard input) and checks it as it comes.
 bool readNamedScript(const std::string& path, ScriptSource& standardInput, Script& script,
                      std::ostream& errors) {
-    const std::string name = path == "-" ? "<stdin>" : path;
-    FileSource file;
-    std::string reason;
-    if (path != "-" && !file.open(path, reason)) {
-        errors << "warenwette-replay: cannot read the script " << name << ": " << reason << '\n';
-        return false;
-    }
-    ScriptError error;
-    if (readScript(path == "-" ? standardInput : file, script, error))
+    std::string message;
+    if (readScriptFile(path, standardInput, script, message))
         return true;
-    errors << "warenwette-replay: ";
-    if (error.unreadable) {
-        errors << "cannot read the script " << name << ": " << error.message << '\n';
-    } else if (error.line == 0) {
-        errors << name << ": " << error.message << '\n';
-    } else {
-        errors << name << ':' << error.line << ':' << error.column << ": " << error.message << '\n';
-    }
+    errors << "warenwette-replay: " << message << '\n';
     return false;
 }
 
@@ -179,13 +166,15 @@ int runReplay(const std::vector<std::string>& arguments, ScriptSource& standardI
         return written ? 0 : replayWriteFailedStatus;
     }
     std::vector<int> clock;
-    if (!parseClockList(options.clock, clock, error)) {
+    if (options.clock && !parseClockList(*options.clock, clock, error)) {
         errors << "warenwette-replay: " << error << '\n';
         return replayUnreadableStatus;
     }
     Script script;
     if (!readNamedScript(options.scriptPath, standardInput, script, errors))
         return replayUnreadableStatus;
+    if (!options.clock)
+        clock = std::move(script.clock);
     return play(std::move(script), std::move(clock), options, output, errors);
 }
 

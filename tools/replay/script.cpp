@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "tools/replay/clock_list.h"
 
 namespace ww {
 namespace {
@@ -174,6 +175,37 @@ bool readKeyName(std::string_view text, Script& script, std::string& error) {
     return true;
 }
 
+// The forms that a recording adds; a key name never holds a blank.
+constexpr std::string_view clockForm = "Clock ", pauseForm = "Pause ";
+
+// {Clock S}: the game's next clock reading, S seconds since midnight.
+bool readClock(std::string_view text, Script& script, std::string& error) {
+    int centiseconds = 0;
+    if (!parseClockReading(text.substr(clockForm.size()), centiseconds)) {
+        error = "{" + std::string(text) +
+                "}: not a number of seconds in [0, 86400) with at most two decimals";
+        return false;
+    }
+    script.clock.push_back(centiseconds);
+    return true;
+}
+
+// {Pause S}: the player paused S seconds before the next key; pauses before one key add up.
+bool readPause(std::string_view text, Script& script, std::string& error) {
+    int centiseconds = 0;
+    if (!parseClockReading(text.substr(pauseForm.size()), centiseconds)) {
+        error = "{" + std::string(text) +
+                "}: not a number of seconds in [0, 86400) with at most two decimals";
+        return false;
+    }
+    const std::chrono::milliseconds length(centiseconds * 10LL);
+    if (!script.pauses.empty() && script.pauses.back().keyIndex == script.keys.size())
+        script.pauses.back().length += length;
+    else
+        script.pauses.push_back({script.keys.size(), length});
+    return true;
+}
+
 // One kind of form between braces: the texts that start with name, and what reads them.
 struct NamedForm {
     std::string_view name;
@@ -183,6 +215,8 @@ struct NamedForm {
 // Tried in order: the first form whose name starts the text reads it ("" takes any text).
 constexpr NamedForm namedForms[] = {
     {"#", readRawCode},
+    {clockForm, readClock},
+    {pauseForm, readPause},
     {"", readKeyName},
 };
 
@@ -278,12 +312,25 @@ bool readScript(ScriptSource& source, Script& script, ScriptError& error) {
     }
 }
 
+bool parseScript(std::string_view text, Script& script, ScriptError& error) {
+    TextSource source(text);
+    return readScript(source, script, error);
+}
+
 bool parseScript(std::string_view script, std::vector<Key>& keys, ScriptError& error) {
-    TextSource source(script);
     Script read;
-    const bool readable = readScript(source, read, error);
+    const bool readable = parseScript(script, read, error);
     keys = std::move(read.keys);
     return readable;
+}
+
+std::optional<std::string> scriptKeyName(Key key) {
+    static const auto namedKeys = buildNamedKeys();
+    for (const auto& [name, named] : namedKeys) {
+        if (named == key)
+            return name;
+    }
+    return std::nullopt;
 }
 
 }  // namespace ww

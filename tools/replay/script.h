@@ -1,13 +1,17 @@
 #pragma once
 // The replay's script: UTF-8 text in which every character is a key press, a line break is
-// Enter, {Name} is a named key, {#N} a raw code page 437 code and {{ a literal brace.
+// Enter, {Name} is a named key, {#N} a raw code page 437 code and {{ a literal brace. A recording
+// adds {Clock S}, the game's next clock reading, and {Pause S}, the player's pause before the
+// next key, both in seconds.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "screen/platform.h"
+#include "screen/recording/recording.h"
 
 namespace ww {
 
@@ -25,7 +29,9 @@ struct ScriptError {
 
 /// What a script holds.
 struct Script {
-    std::vector<Key> keys;  // the key presses, in order
+    std::vector<Key> keys;         // the key presses, in order
+    std::vector<int> clock;        // {Clock S}: the clock readings in centiseconds, in order
+    std::vector<KeyPause> pauses;  // {Pause S}: the player's pauses, by key, in order
 };
 
 /// Where a script's bytes come from, piece by piece.
@@ -41,7 +47,13 @@ class ScriptSource {
 /// fault, at a read error or past scriptSizeLimit, and says where and why in error.
 bool readScript(ScriptSource& source, Script& script, ScriptError& error);
 
+/// Reads a script held in memory, as readScript does.
+bool parseScript(std::string_view text, Script& script, ScriptError& error);
+
 /// Turns a script's text into its key presses; false and the place of the fault when it cannot.
 bool parseScript(std::string_view script, std::vector<Key>& keys, ScriptError& error);
+
+/// The name the script gives this key in braces ("Del" for {Del}), if it has one.
+std::optional<std::string> scriptKeyName(Key key);
 
 }  // namespace ww

@@ -40,4 +40,27 @@ bool FileSource::read(char* buffer, std::size_t size, std::size_t& count, std::s
     }
 }
 
+bool readScriptFile(const std::string& path, ScriptSource& standardInput, Script& script,
+                    std::string& message) {
+    const std::string name = path == "-" ? "<stdin>" : path;
+    FileSource file;
+    std::string reason;
+    if (path != "-" && !file.open(path, reason)) {
+        message = "cannot read the script " + name + ": " + reason;
+        return false;
+    }
+    ScriptError error;
+    if (readScript(path == "-" ? standardInput : file, script, error))
+        return true;
+    if (error.unreadable) {
+        message = "cannot read the script " + name + ": " + error.message;
+    } else if (error.line == 0) {
+        message = name + ": " + error.message;
+    } else {
+        message = name + ':' + std::to_string(error.line) + ':' + std::to_string(error.column) +
+                  ": " + error.message;
+    }
+    return false;
+}
+
 }  // namespace ww

@@ -26,4 +26,9 @@ class FileSource : public ScriptSource {
     bool owned_ = false;
 };
 
+/// Reads and checks the script at path ("-": from standardInput); false with the message that
+/// names it and, for a fault in it, its line and column ("game.txt:3:7: unknown key {Foo}").
+bool readScriptFile(const std::string& path, ScriptSource& standardInput, Script& script,
+                    std::string& message);
+
 }  // namespace ww

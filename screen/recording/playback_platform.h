@@ -1,0 +1,50 @@
+#pragma once
+// Shows a recorded game on a real display at the pace it was played: the recording's keys and
+// clock readings go to the game, and the player's own keys only end the showing (Ctrl+C,
+// Ctrl+Break, Esc; closing the window ends it as always).
+
+#include <chrono>
+#include <cstddef>
+#include <vector>
+
+#include "screen/platform.h"
+#include "screen/recording/recording.h"
+
+namespace ww {
+
+class PlaybackPlatform : public Platform {
+  public:
+    /// Plays these keys with these pauses before them (sorted by key), these clock readings (the
+    /// last one repeating, 0 when there are none), speed times as fast, on display.
+    PlaybackPlatform(Platform& display, std::vector<Key> keys, std::vector<KeyPause> pauses,
+                     std::vector<int> clockCentiseconds, double speed);
+
+    void open() override;
+    void close() override { display_.close(); }
+    void show(const ScreenView& view, ShowMoment moment) override { display_.show(view, moment); }
+    std::optional<Key> pollKey() override;
+    Key waitKey() override;
+    void discardTypedKeys() override;
+    int centisecondsSinceMidnight() override;
+    void beep() override { display_.beep(); }
+    void hold(std::chrono::milliseconds duration) override;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void endIfAsked();
+    Clock::time_point nextKeyDue() const;
+    Key takeNextKey();
+
+    Platform& display_;
+    std::vector<Key> keys_;
+    std::vector<KeyPause> pauses_;
+    std::vector<int> clock_;
+    double speed_;
+    std::size_t nextKey_ = 0;
+    std::size_t nextPause_ = 0;
+    std::size_t nextReading_ = 0;
+    Clock::time_point lastKeyAt_;
+};
+
+}  // namespace ww

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+#include "screen/headless/headless_platform.h"
+#include "screen/recording/playback_platform.h"
+#include "screen/recording/recording_platform.h"
+#include "tools/replay/clock_list.h"
+#include "tools/replay/replay.h"
+#include "tools/replay/script.h"
+#include "tools/replay/script_writer.h"
+
+namespace ww {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Remembers what a recording platform hands on.
+struct EventList : RecordingSink {
+    std::vector<Key> keys;
+    std::vector<milliseconds> pauses;
+    std::vector<int> clock;
+    void keyRead(Key key, milliseconds pause) override {
+        keys.push_back(key);
+        pauses.push_back(pause);
+    }
+    void clockRead(int centiseconds) override { clock.push_back(centiseconds); }
+};
+
+// A keyboard with keys typed ahead, as a real one has: discarding drops them.
+struct TypedAhead : HeadlessPlatform {
+    std::deque<Key> queue;
+    explicit TypedAhead(std::deque<Key> keys) : HeadlessPlatform({}, {4320000}), queue(keys) {}
+    std::optional<Key> pollKey() override {
+        if (queue.empty())
+            return std::nullopt;
+        const Key key = queue.front();
+        queue.pop_front();
+        return key;
+    }
+    Key waitKey() override {
+        if (queue.empty())
+            throw ProgramEnd{keysUsedUpStatus};
+        return *pollKey();
+    }
+    void discardTypedKeys() override { queue.clear(); }
+};
+
+TEST(RecordingPlatform, RecordsWhatTheGameReadAndNotWhatWasDropped) {
+    TypedAhead keyboard({characterKey('1'), ctrlKey('C'), characterKey('x')});
+    EventList events;
+    RecordingPlatform recorded(keyboard, events);
+    recorded.open();
+    EXPECT_EQ(recorded.centisecondsSinceMidnight(), 4320000);
+    EXPECT_EQ(recorded.waitKey(), characterKey('1'));
+    EXPECT_EQ(recorded.pollKey(), ctrlKey('C'));
+    recorded.discardTypedKeys();  // the 'x' typed ahead goes unread
+    EXPECT_EQ(recorded.pollKey(), std::nullopt);
+    EXPECT_EQ(recorded.centisecondsSinceMidnight(), 4320000);
+    EXPECT_EQ(events.keys, (std::vector<Key>{characterKey('1'), ctrlKey('C')}));
+    EXPECT_EQ(events.clock, (std::vector<int>{4320000, 4320000}));
+}
+
+TEST(ScriptText, WritesEveryKindOfKeyAsTheScriptReadsIt) {
+    const std::pair<Key, std::string> cases[] = {
+        {characterKey('a'), "a"},
+        {typedCharacter('7'), "7"},
+        {characterKey('{'), "{{"},
+        {characterKey('}'), "}"},
+        {characterKey(0x84), "\xc3\xa4"},     // ä
+        {characterKey(0xE1), "\xc3\x9f"},     // ß
+        {typedCharacter(21), "\xc2\xa7"},     // § typed
+        {typedCharacter(20), "\xc2\xb6"},     // ¶ typed
+        {characterKey(127), "\xe2\x8c\x82"},  // ⌂
+        {characterKey(255), "\xc2\xa0"},      // the last code
+        {ctrlKey('U'), "{Ctrl+U}"},           // the chord with §'s code
+        {ctrlKey('C'), "{Ctrl+C}"},
+        {characterKey(keyCode::enter), "\n"},
+        {characterKey(keyCode::backspace), "{Backspace}"},
+        {characterKey(keyCode::tab), "{Tab}"},
+        {characterKey(keyCode::ctrlEnter), "{Ctrl+Enter}"},
+        {characterKey(keyCode::escape), "{Esc}"},
+        {characterKey(28), "{#28}"},
+        {extendedKey(scan::del), "{Del}"},
+        {extendedKey(scan::ctrlEnd), "{Ctrl+End}"},
+        {extendedKey(scan::f12), "{F12}"},
+        {extendedKey(altLetterScan('Q')), "{Alt+Q}"},
+        {ctrlBreakKey, "{Ctrl+Break}"},
+        {extendedKey(scan::shiftTab), "{Up}"},  // no name: a key the game treats alike
+    };
+    std::string script;
+    std::vector<Key> written;
+    for (const auto& [key, text] : cases) {
+        EXPECT_EQ(keyScriptText(key), text) << int(key.code) << "/" << int(key.scan);
+        script += text;
+        written.push_back(key == extendedKey(scan::shiftTab) ? extendedKey(scan::up) : key);
+    }
+    std::vector<Key> read;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(script, read, error))
+        << error.line << ":" << error.column << " " << error.message;
+    EXPECT_EQ(read, written);
+}
+
+TEST(ScriptText, WritesClockReadingsAndPausesInSeconds) {
+    EXPECT_EQ(clockScriptText(4320025), "{Clock 43200.25}");
+    EXPECT_EQ(clockScriptText(4320020), "{Clock 43200.2}");
+    EXPECT_EQ(clockScriptText(4320003), "{Clock 43200.03}");
+    EXPECT_EQ(clockScriptText(0), "{Clock 0}");
+    EXPECT_EQ(clockScriptText(8639999), "{Clock 86399.99}");
+    EXPECT_EQ(pauseScriptText(milliseconds(1500)), "{Pause 1.5}");
+    EXPECT_EQ(pauseScriptText(milliseconds(1234)), "{Pause 1.23}");
+    EXPECT_EQ(pauseScriptText(milliseconds(5)), "{Pause 0.01}");
+    EXPECT_EQ(pauseScriptText(milliseconds(4)), "");
+    EXPECT_EQ(pauseScriptText(milliseconds(0)), "");
+}
+
+TEST(ScriptForms, ClockReadingsAndPausesAreReadWhereTheyStand) {
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(
+        "{Clock 43200.25}{Pause 2}2{Pause 0.5}{Pause 0.25}\n{Clock 0}{Pause 0}x", script, error))
+        << error.message;
+    EXPECT_EQ(script.keys, (std::vector<Key>{characterKey('2'), characterKey(keyCode::enter),
+                                             characterKey('x')}));
+    EXPECT_EQ(script.clock, (std::vector<int>{4320025, 0}));
+    EXPECT_EQ(script.pauses,
+              (std::vector<KeyPause>{
+                  {0, milliseconds(2000)}, {1, milliseconds(750)}, {2, milliseconds(0)}}));
+}
+
+TEST(ScriptForms, AWrongReadingOrPauseIsNamedWithItsPlace) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ab{Clock 86400}",
+         "1:3: {Clock 86400}: not a number of seconds in [0, 86400) with at most two decimals"},
+        {"{Clock 1,2}",
+         "1:1: {Clock 1,2}: not a number of seconds in [0, 86400) with at most two decimals"},
+        {"\n{Pause -1}",
+         "2:1: {Pause -1}: not a number of seconds in [0, 86400) with at most two decimals"},
+        {"{Pause 0.001}",
+         "1:1: {Pause 0.001}: not a number of seconds in [0, 86400) with at most two decimals"},
+        {"{Clock}", "1:1: unknown key {Clock}"},
+        {"{Pause}", "1:1: unknown key {Pause}"},
+        {"{Clock 5", "1:1: '{' without its closing '}'"},
+    };
+    for (const auto& [text, message] : cases) {
+        Script script;
+        ScriptError error;
+        EXPECT_FALSE(parseScript(text, script, error)) << text;
+        EXPECT_EQ(
+            std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + error.message,
+            message);
+    }
+}
+
+TEST(ScriptWriter, ReportsAFileItCannotCreate) {
+    std::string whyNot;
+    EXPECT_EQ(ScriptWriter::create("/nonexistent-folder/game.txt", whyNot), nullptr);
+    EXPECT_EQ(
+        whyNot,
+        "cannot create the recording /nonexistent-folder/game.txt: No such file or directory");
+}
+
+TEST(ScriptWriter, EveryPieceIsInTheFileAsSoonAsItIsRead) {
+    const auto path = std::filesystem::temp_directory_path() / "warenwette-recording-test.txt";
+    std::string whyNot;
+    auto writer = ScriptWriter::create(path.string(), whyNot);
+    ASSERT_NE(writer, nullptr) << whyNot;
+    auto contents = [&] {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    writer->clockRead(4320000);
+    EXPECT_EQ(contents(), "{Clock 43200}");
+    writer->keyRead(characterKey('2'), milliseconds(2000));
+    writer->keyRead(characterKey(keyCode::enter), milliseconds(0));
+    EXPECT_EQ(contents(), "{Clock 43200}{Pause 2}2\n");
+    writer.reset();
+    std::filesystem::remove(path);
+}
+
+TEST(ScriptWriter, AFullDiskEndsTheGameWithTheReason) {
+    std::string whyNot;
+    auto writer = ScriptWriter::create("/dev/full", whyNot);
+    ASSERT_NE(writer, nullptr) << whyNot;
+    EXPECT_THROW(writer->keyRead(characterKey('j'), milliseconds(0)), std::runtime_error);
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(Recording, ReplaysToTheSameFramesWithoutAClockList) {
+    namespace fs = std::filesystem;
+    const fs::path source = std::getenv("WARENWETTE_SOURCE_DIR");
+    const fs::path work = fs::temp_directory_path() / "warenwette-recording-replay";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const std::string clockList = "43200,43260,50000.25";
+    std::vector<Key> keys;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(fileText(source / "examples/whole-game.txt"), keys, error));
+    std::vector<int> clock;
+    std::string why;
+    ASSERT_TRUE(parseClockList(clockList, clock, why));
+    {
+        auto writer = ScriptWriter::create((work / "recording.txt").string(), why);
+        ASSERT_NE(writer, nullptr) << why;
+        HeadlessPlatform played(keys, clock);
+        RecordingPlatform recorded(played, *writer);
+        ASSERT_EQ(runProgram(recorded), 0);
+    }
+    std::istringstream noInput;
+    std::ostringstream listA, listB, errors;
+    ASSERT_EQ(runReplay({"--frames", (work / "a").string(), (work / "recording.txt").string()},
+                        noInput, listA, errors),
+              0)
+        << errors.str();
+    ASSERT_EQ(runReplay({"--clock", clockList, "--frames", (work / "b").string(),
+                         (source / "examples/whole-game.txt").string()},
+                        noInput, listB, errors),
+              0);
+    EXPECT_EQ(listA.str(), listB.str());
+    for (const auto& entry : fs::directory_iterator(work / "b"))
+        EXPECT_EQ(fileText(work / "a" / entry.path().filename()), fileText(entry.path()))
+            << entry.path().filename();
+    fs::remove_all(work);
+}
+
+// A display that only counts what it is asked to show and offers the player's keys.
+struct Display : HeadlessPlatform {
+    explicit Display(std::vector<Key> playerKeys, FrameSink sink = {})
+        : HeadlessPlatform(std::move(playerKeys), {}, std::move(sink)) {}
+};
+
+TEST(PlaybackPlatform, ShowsTheRecordedGameFrameForFrame) {
+    const std::string script = "2\nAnna\nBert\n120\n99\n";
+    std::vector<Key> keys;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(script, keys, error));
+    const std::vector<int> clock = {4320000, 4410000};
+
+    std::vector<std::string> replayed, shown;
+    auto into = [](std::vector<std::string>& frames) {
+        return [&frames](const ScreenView& view, FrameKind) {
+            frames.emplace_back(view.picture.begin(), view.picture.end());
+            frames.back().append(view.text.begin(), view.text.end());
+        };
+    };
+    HeadlessPlatform replay(keys, clock, into(replayed));
+    EXPECT_EQ(runProgram(replay), HeadlessPlatform::keysUsedUpStatus);
+
+    Display display({}, into(shown));
+    PlaybackPlatform playback(display, keys, {{3, milliseconds(20)}}, clock, 1);
+    EXPECT_EQ(runProgram(playback), HeadlessPlatform::keysUsedUpStatus);
+    EXPECT_EQ(shown, replayed);
+}
+
+TEST(PlaybackPlatform, OnlyTheEndingKeysOfThePlayerCount) {
+    const Key ending[] = {characterKey(keyCode::escape), ctrlKey('C'), ctrlBreakKey};
+    for (const Key end : ending) {
+        // The player's '5' and Enter are ignored; the recording types "2" as the count.
+        Display display({characterKey('5'), characterKey(keyCode::enter), end});
+        PlaybackPlatform playback(display, {characterKey('2')}, {}, {}, 1);
+        EXPECT_EQ(runProgram(playback), 0);
+        EXPECT_EQ(display.keysTaken(), 3u);
+    }
+}
+
+}  // namespace
+}  // namespace ww

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Records games played for real in an 80 x 25 tmux pane, with the clock running: at every wait
+# the pane must show the last frame of the replay of the recording made so far, and the whole
+# recording replays to the game's end. A game ended by SIGTERM in a round leaves a recording that
+# replays up to that moment. Then --play shows the recording in the pane, wait by wait in order,
+# and ends with status 0; a recording cut short stays on its last picture until Esc.
+# Usage: tmux_record_test.sh WARENWETTE WARENWETTE_REPLAY
+set -u
+
+game=$1
+replay=$2
+
+# shellcheck source=../screen/terminal/tmux_lib.sh
+source "$(dirname "$0")/../screen/terminal/tmux_lib.sh"
+
+# Replays the recording as it stands into a new frames folder; sets last_wait (0 for none),
+# last_kind (line, key) and frames, and returns the replay's status.
+replay_recording() {
+    frames=$work/frames-$((++replays))
+    "$replay" --frames "$frames" "$1" > "$frames.list" 2> "$frames.err"
+    local status=$? last
+    last=$(grep -v '^end ' "$frames.list" | tail -n 1)
+    last_wait=$((10#${last%% *}))
+    last_kind=${last#* }
+    [ -z "$last" ] && last_wait=0
+    return $status
+}
+replays=0
+
+# Waits until the replay of the recording reaches a wait after wait $2, with every clock reading
+# before it, and the pane shows that wait's frame.
+expect_recorded_wait() {
+    local session=$1 after=$2 recording=$3
+    for _ in $(seq 100); do
+        replay_recording "$recording"
+        if [ "$last_wait" -gt "$after" ] &&
+            [ "$(pane_text "$session")" == "$(frame_text "$(printf '%s/%04d.txt' "$frames" "$last_wait")")" ]; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "$session: the pane does not show wait $((after + 1)) of the recording"
+    cat "$frames.err"
+    return 1
+}
+
+# ---- A whole game, recorded ------------------------------------------------------------------
+answers=(2 Anna Bert 120 35 180 64 99 150 7 42 170 88)
+recording=$work/whole.txt
+game_arguments=(--terminal --record "$recording")
+start_game whole
+wait_for_file "$work/whole/pid" 50 || fail "the game did not start"
+compared=0
+turn=0
+while [ $compared -lt 400 ]; do
+    expect_recorded_wait whole $compared "$recording" || break
+    compared=$last_wait
+    if [ "$last_kind" == line ]; then
+        if [ $turn -lt 3 ]; then answer=${answers[$turn]}; else
+            answer=${answers[$((3 + (turn - 3) % (${#answers[@]} - 3)))]}; fi
+        turn=$((turn + 1))
+        tm send-keys -t whole -l "$answer"
+        tm send-keys -t whole Enter
+    else
+        tm send-keys -t whole -l j
+    fi
+    # The last wait answered, the game ends by itself.
+    [ -e "$work/whole/status" ] && break
+    sleep 0.05
+    [ -e "$work/whole/status" ] && break
+done
+check_terminal_given_back whole
+replay_recording "$recording"
+status=$?
+[ $status -eq 0 ] || fail "the whole recording replays with status $status: $(cat "$frames.err")"
+[ "$last_wait" -eq "$compared" ] ||
+    fail "the whole recording replays to wait $last_wait, the pane showed $compared"
+grep -q "DAS RAD" "$frames/"*.txt || echo "(the game ended before the wheel)"
+grep -q '{Clock ' "$recording" || fail "the recording holds no clock reading"
+echo "compared $compared waits of the recorded game with its replay"
+whole_frames=$frames
+
+# ---- SIGTERM in the first round ----------------------------------------------------------------
+cut=$work/cut.txt
+game_arguments=(--terminal --record "$cut")
+start_game cut
+wait_for_file "$work/cut/pid" 50
+expect_recorded_wait cut 0 "$cut"
+tm send-keys -t cut -l 1
+tm send-keys -t cut Enter
+expect_recorded_wait cut 1 "$cut"
+tm send-keys -t cut -l Anna
+tm send-keys -t cut Enter
+expect_recorded_wait cut 2 "$cut"  # the first guess
+tm send-keys -t cut -l 12
+for _ in $(seq 50); do
+    grep -q '12$' "$cut" && break
+    sleep 0.1
+done
+kill -s TERM "$(cat "$work/cut/pid")"
+check_terminal_given_back cut
+replay_recording "$cut"
+status=$?
+[ $status -eq 3 ] || fail "the cut recording replays with status $status, not 3"
+[ "$last_wait" -eq 3 ] || fail "the cut recording replays to wait $last_wait, not 3"
+grep -q '? 12 *$' "$frames/end.txt" || fail "the cut recording's end lacks the typed 12"
+cut_frames=$frames
+
+# ---- --play: the whole recording, 0.6 s slower at every key, twice as fast -----------------------
+# (Every wait then shows for at least 0.3 s, long enough for the pane to be read.)
+paced=$work/paced.txt
+perl -CSD -pe 's/(\{Clock\ [^}]*\})|(?:\{Pause\ ([0-9.]+)\})?(\{\{|\{[^}]*\}|[^{\n]|\n)/
+    $1 \/\/ sprintf("{Pause %.2f}%s", ($2 \/\/ 0) + 0.6, $3)/gex' "$recording" > "$paced"
+replay_recording "$paced"
+[ "$last_wait" -eq "$compared" ] || fail "the paced recording replays to wait $last_wait"
+game_arguments=(--terminal --play "$paced" --speed 2)
+start_game play
+for ((wait = 1; wait <= compared; wait++)); do
+    expect_frame play "$(printf '%s/%04d.txt' "$whole_frames" "$wait")" || break
+done
+check_terminal_given_back play
+
+# ---- --play of the cut recording: its last picture stays until Esc ----------------------------
+game_arguments=(--terminal --play "$cut")
+start_game playcut
+expect_frame playcut "$cut_frames/end.txt"
+sleep 0.5
+[ -e "$work/playcut/status" ] && fail "the cut recording's showing ended by itself"
+tm send-keys -t playcut Escape
+check_terminal_given_back playcut
+
+tmux_finish "recorded games replay as the pane showed them, and --play shows them again"

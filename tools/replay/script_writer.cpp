@@ -1,0 +1,106 @@
+#include "tools/replay/script_writer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include "screen/cp437.h"
+#include "tools/replay/script.h"
+
+namespace ww {
+namespace {
+
+// Seconds with at most two decimals: 4320025 is "43200.25", 150 is "1.5".
+std::string centisecondsText(long long centiseconds) {
+    std::string text = std::to_string(centiseconds / 100);
+    if (const long long hundredths = centiseconds % 100; hundredths != 0) {
+        text += '.';
+        text += static_cast<char>('0' + hundredths / 10);
+        if (hundredths % 10 != 0)
+            text += static_cast<char>('0' + hundredths % 10);
+    }
+    return text;
+}
+
+// The chords and editing keys that have a character code, by the names the script gives them.
+std::string chordText(std::uint8_t code) {
+    switch (code) {
+        case keyCode::enter:
+            return "\n";
+        case keyCode::backspace:
+            return "{Backspace}";
+        case keyCode::tab:
+            return "{Tab}";
+        case keyCode::ctrlEnter:
+            return "{Ctrl+Enter}";
+        case keyCode::escape:
+            return "{Esc}";
+        default:
+            break;
+    }
+    if (code >= ctrlKey('A').code && code <= ctrlKey('Z').code)
+        return std::string("{Ctrl+") + static_cast<char>('A' + code - 1) + "}";
+    return "{#" + std::to_string(code) + "}";
+}
+
+}  // namespace
+
+std::string keyScriptText(Key key) {
+    if (key.code == 0) {
+        if (std::optional<std::string> name = scriptKeyName(key))
+            return "{" + *name + "}";
+        // An extended key without a name in the script: the game treats every such key as it
+        // treats Up (refused in a line entry, not "j" at a wait).
+        return "{Up}";
+    }
+    if (key.code < 32 && !key.glyph)
+        return chordText(key.code);
+    if (key.code == '{')
+        return "{{";
+    std::string text;
+    appendUtf8(text, cp437ToUnicode(key.code));
+    return text;
+}
+
+std::string clockScriptText(int centiseconds) {
+    return "{Clock " + centisecondsText(centiseconds) + "}";
+}
+
+std::string pauseScriptText(std::chrono::milliseconds pause) {
+    const long long centiseconds = (pause.count() + 5) / 10;
+    if (centiseconds <= 0)
+        return {};
+    return "{Pause " + centisecondsText(centiseconds) + "}";
+}
+
+std::unique_ptr<ScriptWriter> ScriptWriter::create(const std::string& path, std::string& whyNot) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        whyNot = "cannot create the recording " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<ScriptWriter>(new ScriptWriter(file, path));
+}
+
+ScriptWriter::~ScriptWriter() {
+    std::fclose(file_);
+}
+
+void ScriptWriter::keyRead(Key key, std::chrono::milliseconds pause) {
+    write(pauseScriptText(pause) + keyScriptText(key));
+}
+
+void ScriptWriter::clockRead(int centiseconds) {
+    write(clockScriptText(centiseconds));
+}
+
+void ScriptWriter::write(const std::string& text) {
+    // Each piece goes out at once: a game ended by a signal or a closed window loses nothing.
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
+        throw std::runtime_error("cannot write the recording " + path_ + ": " +
+                                 std::strerror(errno));
+    }
+}
+
+}  // namespace ww
