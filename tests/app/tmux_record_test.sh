@@ -20,9 +20,9 @@ replay_recording() {
     "$replay" --frames "$frames" "$1" > "$frames.list" 2> "$frames.err"
     local status=$? last
     last=$(grep -v '^end ' "$frames.list" | tail -n 1)
-    last_wait=$((10#${last%% *}))
+    last_wait=0
     last_kind=${last#* }
-    [ -z "$last" ] && last_wait=0
+    [ -n "$last" ] && last_wait=$((10#${last%% *}))
     return $status
 }
 replays=0
