@@ -57,16 +57,15 @@ var warenwettePage = (function () {
 
   // Hands game keys to the program; after the end only Enter counts, for a new game.
   function typeKeys(actions) {
-    actions = actions.filter(function (action) { return action !== null && action.action === 'key'; });
-    if (actions.length === 0) return;
+    var typed = actions.filter(function (action) {
+      return action !== null && action.action === 'key';
+    }).map(warenwetteKeys.encode);
+    if (typed.length === 0) return;
     if (ended) {
-      var enter = warenwetteKeys.named('Enter');
-      if (actions.some(function (action) { return action.value === enter.value && action.kind === enter.kind; })) {
-        newGame();
-      }
+      if (typed.indexOf(warenwetteKeys.encode(warenwetteKeys.named('Enter'))) >= 0) newGame();
       return;
     }
-    actions.forEach(function (action) { keys.push(warenwetteKeys.encode(action)); });
+    keys.push.apply(keys, typed);
     wakeWaiters();
   }
 
@@ -131,7 +130,8 @@ var warenwettePage = (function () {
   // The touch buttons give the keys on-screen keyboards lack; they keep the field focused, so
   // that the on-screen keyboard stays open.
   function listenToTouchKeys() {
-    Array.prototype.forEach.call(document.querySelectorAll('#touch-keys button'), function (button) {
+    var buttons = document.querySelectorAll('#touch-keys button');
+    Array.prototype.forEach.call(buttons, function (button) {
       button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
       button.addEventListener('mousedown', function (event) { event.preventDefault(); });
       button.addEventListener('click', function (event) {
@@ -171,9 +171,10 @@ var warenwettePage = (function () {
     var underPicture = fitPicture(width, height - belowHeight);
     var byPicture = fitPicture(width - besideWidth, height);
     if (underPicture.width >= byPicture.width) {
-      return { picture: underPicture, grid: below, keys: { width: width, height: belowHeight }, column: true };
+      return { picture: underPicture, grid: below, width: width, height: belowHeight,
+               column: true };
     }
-    return { picture: byPicture, grid: beside, keys: { width: besideWidth, height: height }, column: false };
+    return { picture: byPicture, grid: beside, width: besideWidth, height: height, column: false };
   }
 
   // On a desktop the button sits at the top right: the picture leaves it room beside or above.
@@ -195,37 +196,50 @@ var warenwettePage = (function () {
     return Math.floor(length * ratio) / ratio;
   }
 
-  function layout() {
-    var stage = element('stage');
+  // The stage covers the visible part of the page, which an on-screen keyboard makes smaller.
+  function followViewport(stage) {
     var view = window.visualViewport;
-    var box = view ? { left: view.offsetLeft, top: view.offsetTop, width: view.width, height: view.height }
-                   : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+    var box = view
+      ? { left: view.offsetLeft, top: view.offsetTop, width: view.width, height: view.height }
+      : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
     stage.style.left = box.left + 'px';
     stage.style.top = box.top + 'px';
     stage.style.width = box.width + 'px';
     stage.style.height = box.height + 'px';
+    return box;
+  }
+
+  // The fullscreen button where the browser has fullscreen: among the touch buttons on a touch
+  // device, at the top right otherwise.
+  function placeFullscreenButton(stage, touchKeys, touch) {
+    var button = element('fullscreen');
+    button.hidden = !document.documentElement.requestFullscreen ||
+                    document.fullscreenEnabled === false;
+    if (touch && button.parentNode !== touchKeys) touchKeys.appendChild(button);
+    if (!touch && button.parentNode === touchKeys) stage.after(button);
+  }
+
+  function placeTouchKeys(stage, touchKeys, box) {
+    var placed = layoutTouch(box.width, box.height,
+                             touchKeys.querySelectorAll('button:not([hidden])').length);
+    stage.style.flexDirection = placed.column ? 'column' : 'row';
+    touchKeys.style.gridTemplateRows = 'repeat(' + placed.grid.rows + ', 1fr)';
+    touchKeys.style.gridTemplateColumns = 'repeat(' + placed.grid.columns + ', 1fr)';
+    touchKeys.style.width = placed.width + 'px';
+    touchKeys.style.height = placed.height + 'px';
+    return placed.picture;
+  }
+
+  function layout() {
+    var stage = element('stage');
     var touchKeys = element('touch-keys');
     var touch = isTouch();
-    var fullscreenButton = element('fullscreen');
-    var fullscreenWanted = document.fullscreenEnabled !== false;
-    fullscreenButton.hidden = !fullscreenWanted;
-    if (touch && fullscreenButton.parentNode !== touchKeys) touchKeys.appendChild(fullscreenButton);
-    if (!touch && fullscreenButton.parentNode === touchKeys) stage.after(fullscreenButton);
+    var box = followViewport(stage);
+    placeFullscreenButton(stage, touchKeys, touch);
     document.body.classList.toggle('touch', touch);
-    var picture;
-    if (touch) {
-      var count = touchKeys.querySelectorAll('button:not([hidden])').length;
-      var placed = layoutTouch(box.width, box.height, count);
-      picture = placed.picture;
-      stage.style.flexDirection = placed.column ? 'column' : 'row';
-      touchKeys.style.gridTemplateRows = 'repeat(' + placed.grid.rows + ', 1fr)';
-      touchKeys.style.gridTemplateColumns = 'repeat(' + placed.grid.columns + ', 1fr)';
-      touchKeys.style.width = placed.keys.width + 'px';
-      touchKeys.style.height = placed.keys.height + 'px';
-    } else {
-      picture = layoutDesktop(box.width, box.height);
-      stage.style.flexDirection = '';
-    }
+    var picture = touch ? placeTouchKeys(stage, touchKeys, box)
+                        : layoutDesktop(box.width, box.height);
+    if (!touch) stage.style.flexDirection = '';
     var frame = element('picture');
     frame.style.width = wholePixels(picture.width) + 'px';
     frame.style.height = wholePixels(picture.height) + 'px';
@@ -238,7 +252,9 @@ var warenwettePage = (function () {
       window.visualViewport.addEventListener('resize', again);
       window.visualViewport.addEventListener('scroll', again);
     }
-    if (touchQuery !== null && touchQuery.addEventListener) touchQuery.addEventListener('change', again);
+    if (touchQuery !== null && touchQuery.addEventListener) {
+      touchQuery.addEventListener('change', again);
+    }
     document.addEventListener('fullscreenchange', again);
     layout();
   }
