@@ -12,12 +12,10 @@
 // Exit status 77 when Chromium or playwright-core is missing (1 when the environment variable CI
 // is set).
 
-const { spawnSync } = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
-const { readIndexedPng, writeRgbaPng } = require('./png');
+const { timeZone, fixedTime, browserOnly, keysOf, playedGame } = require('./played_game');
 
 const skipStatus = 77;
 const [pagePath, replayPath, outputDir] = process.argv.slice(2);
@@ -31,44 +29,19 @@ function skipOrFail(reason) {
   process.exit(process.env.CI ? 1 : skipStatus);
 }
 
+const { replay, frameText, playablePath, servePage, expectFrame } = playedGame(replayPath, outputDir);
+
+// Playwright's names for the named keys of the replay's script.
+const named = {
+  Enter: 'Enter', Home: 'Home', End: 'End', Right: 'ArrowRight', Ins: 'Insert',
+  Backspace: 'Backspace', 'Ctrl+U': 'Control+KeyU',
+};
+
 function findChromium() {
   const candidates = [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']
     .concat((process.env.PATH || '').split(':').map((dir) => path.join(dir, 'chromium')));
   return candidates.find((file) => file && fs.existsSync(file));
 }
-
-// The clock the page reads: 12:00 local time in Berlin, which the replay gets as 43200.
-const timeZone = 'Europe/Berlin';
-const fixedTime = new Date('2026-01-15T11:00:00Z');
-const replayClock = '43200';
-
-// One entry per frame of the replay: the keys typed while the game shows that frame. A key is a
-// character, or a named key of the replay's script ({Name}) with Playwright's name for it.
-// Keys marked browserOnly are typed only in the browser: the game must ignore them there.
-const named = {
-  Enter: 'Enter', Home: 'Home', End: 'End', Right: 'ArrowRight', Ins: 'Insert',
-  Backspace: 'Backspace', 'Ctrl+U': 'Control+KeyU',
-};
-const browserOnly = (key) => ({ browserOnly: key });
-const keysOf = (text) => Array.from(text);
-
-// Two players: a wrong count corrected; "Kiwi", and "Jürgen" typed out of order (Ctrl+U, Home,
-// insert mode, and a "€" the game lacks and must refuse with a beep).
-function registration() {
-  return [
-    { kind: 'line', keys: ['5', '{Backspace}', '2', '{Enter}'] },
-    { kind: 'line', keys: [...keysOf('Kiwi'), '{Enter}'] },
-    {
-      kind: 'line',
-      keys: [...keysOf('Xy'), '{Ctrl+U}', ...keysOf('Jgen'), '{Home}', '{Right}', '{Ins}',
-             browserOnly('€'), ...keysOf('ür'), '{End}', '{Enter}'],
-    },
-  ];
-}
-
-// A key of an entry is a string (a character or {Name}), a run of text typed at once ({ text })
-// or composed by an input method ({ compose }), or browserOnly.
-const scriptText = (key) => (typeof key === 'string' ? key : key.text || key.compose || key.paste || '');
 
 // The same on a phone, with the touch buttons and an input method's composed word.
 function touchRegistration() {
@@ -91,64 +64,6 @@ function textRegistration() {
     { kind: 'line', keys: [{ paste: 'J\u00f6rg M\u00fcller\n' }] },
     { kind: 'line', keys: ['R', 'e', 'n', { dead: '\u00b4', text: '\u00e9' }, '\u00a7', '\u00b6', '{Enter}'] },
   ];
-}
-
-function scriptOf(entries) {
-  return entries.flatMap((entry) => entry.keys).map(scriptText).join('').replace(/\{Enter\}/g, '\n');
-}
-
-function replay(entries, framesDir) {
-  fs.rmSync(framesDir, { recursive: true, force: true });
-  fs.mkdirSync(framesDir, { recursive: true });
-  const run = spawnSync(replayPath, ['--clock', replayClock, '--frames', framesDir, '-'],
-                        { input: scriptOf(entries), encoding: 'utf8' });
-  if (run.error) throw run.error;
-  const frames = run.stdout.split('\n').filter(Boolean).map((line) => {
-    const [name, kind] = line.split(' ');
-    return { name, kind };
-  });
-  return { status: run.status, frames, stderr: run.stderr };
-}
-
-const frameText = (framesDir, name) =>
-  fs.readFileSync(path.join(framesDir, `${name}.txt`), 'utf8');
-
-// Plays on with the replay until the game ends: "j" at every key wait, and at the line entries
-// the guesses of one pair in turn. Tries pairs until a human qualifies, so that the game goes on
-// to the wheel and the finale whatever the prizes are.
-function playablePath(framesDir, registered = registration, name = 'J\u00fcrgen') {
-  const keysUsedUp = 3;
-  const pairs = [['0', '1e4'], ['1e4', '0'], ['12.5', '1e4'], ['100', '50'], ['1000', '500'],
-                 ['5000', '2500'], ['20000', '10000']];
-  for (const guesses of pairs) {
-    const entries = registered();
-    let guessesTyped = 0;
-    const guessLine = () => {
-      const guess = guesses[guessesTyped++ % guesses.length];
-      return { kind: 'line', keys: [...keysOf(guess), '{Enter}'] };
-    };
-    entries.push(guessLine());
-    for (let step = 0; step < 200; ++step) {
-      const run = replay(entries, framesDir);
-      if (run.status === 0) {
-        const texts = run.frames.map((frame) => frameText(framesDir, frame.name));
-        if (!texts.some((text) => text.includes(name))) {
-          throw new Error(`the replay never shows the name ${name}`);
-        }
-        if (!texts.some((text) => text.includes('DAS RAD'))) break;
-        return { entries, frames: run.frames, guesses };
-      }
-      if (run.status !== keysUsedUp) throw new Error(`the replay failed: ${run.stderr}`);
-      const waiting = run.frames[run.frames.length - 2];
-      const firstKeyWait = !entries.some((entry) => entry.kind === 'key');
-      if (waiting.kind === 'key') {
-        entries.push({ kind: 'key', keys: firstKeyWait ? ['J', 'j'] : ['j'] });
-      } else {
-        entries.push(guessLine());
-      }
-    }
-  }
-  throw new Error('no guesses let a player reach the wheel');
 }
 
 // What a German keyboard sends for the characters Playwright's US layout lacks.
@@ -275,64 +190,6 @@ async function spoken(page) {
   };
 }
 
-// A static server for the one page; every request is recorded.
-function servePage(requests) {
-  const page = fs.readFileSync(pagePath);
-  const server = http.createServer((request, response) => {
-    requests.push(request.url);
-    if (request.url === '/warenwette.html') {
-      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-      response.end(page);
-    } else {
-      response.writeHead(404);
-      response.end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-async function canvasPixels(page) {
-  const base64 = await page.evaluate(() => {
-    // Read from a copy: reading the page's own canvas again and again makes Chromium warn.
-    const canvas = document.getElementById('screen');
-    const copy = new OffscreenCanvas(canvas.width, canvas.height)
-      .getContext('2d', { willReadFrequently: true });
-    copy.drawImage(canvas, 0, 0);
-    const data = copy.getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let at = 0; at < data.length; at += 0x8000) {
-      text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
-    }
-    return btoa(text);
-  });
-  return Buffer.from(base64, 'base64');
-}
-
-// Waits until the canvas shows exactly this frame; on a timeout saves both pictures.
-async function expectFrame(page, framesDir, name, what) {
-  const expected = readIndexedPng(path.join(framesDir, `${name}.png`));
-  const deadline = Date.now() + 30000;
-  let shown = null;
-  while (Date.now() < deadline) {
-    shown = await canvasPixels(page);
-    if (shown.equals(expected.rgba)) return;
-    await new Promise((resume) => setTimeout(resume, 40));
-  }
-  let differing = 0;
-  let first = -1;
-  for (let at = 0; at < expected.rgba.length; at += 4) {
-    if (shown.readUInt32BE(at) !== expected.rgba.readUInt32BE(at)) {
-      if (first < 0) first = at / 4;
-      ++differing;
-    }
-  }
-  const saved = path.join(outputDir, `canvas-${name}.png`);
-  writeRgbaPng(saved, 320, 200, shown);
-  throw new Error(`${what}: the canvas is not frame ${name}: ${differing} pixels differ, the ` +
-                  `first at (${first % 320}, ${Math.floor(first / 320)}); canvas saved as ` +
-                  `${saved}\nthe frame's text:\n${frameText(framesDir, name)}`);
-}
-
 // The live region says the text of the frame's last new rows (the count prompt at the start,
 // the price after a round), and the text field is named by the question.
 async function checkSpoken(page, framesDir, name, failures) {
@@ -429,7 +286,7 @@ async function main() {
   console.log(`page test: ${frames.length} frames, guesses ${guesses.join(' and ')}`);
 
   const requests = [];
-  const server = await servePage(requests);
+  const server = await servePage(pagePath, requests);
   const pageUrl = `http://127.0.0.1:${server.address().port}/warenwette.html`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'warenwette-chromium-'));
   const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the browser page's tests; skips (77) when a tool they need is missing, unless CI is set.
 #   run.sh keys                      the page's key mapping, under Node
-#   run.sh page REPLAY WORK [PAGE]   a whole game in headless Chromium against the replay; builds
+#   run.sh page REPLAY WORK [PAGE]   whole games in headless Chromium against the replay; builds
 #                                    the page with the web preset into WORK/build unless given
+#   run.sh firefox REPLAY WORK [PAGE]  the same game in headless Firefox
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 sourceDir=$(cd "$here/../../.." && pwd)
@@ -19,14 +20,19 @@ case "${1:-}" in
 keys)
     exec node --test "$here/keys_test.js"
     ;;
-page)
-    [ $# -ge 3 ] || { echo "usage: run.sh page REPLAY WORK [PAGE]" >&2; exit 2; }
-    replay=$2 work=$3 page=${4:-}
-    command -v chromium >/dev/null || [ -n "${CHROMIUM:-}" ] || missing "chromium is not installed"
-    if [ ! -d "$here/node_modules/playwright-core" ]; then
+page | firefox)
+    [ $# -ge 3 ] || { echo "usage: run.sh $1 REPLAY WORK [PAGE]" >&2; exit 2; }
+    test=$1 replay=$2 work=$3 page=${4:-}
+    if [ "$test" = page ]; then
+        command -v chromium >/dev/null || [ -n "${CHROMIUM:-}" ] || missing "chromium is not installed"
+    else
+        command -v firefox-esr >/dev/null || [ -n "${FIREFOX:-}" ] || missing "firefox-esr is not installed"
+    fi
+    if [ ! -d "$here/node_modules/playwright-core" ] || [ ! -d "$here/node_modules/puppeteer-core" ]; then
         command -v npm >/dev/null || missing "npm is not installed"
-        (cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund) ||
-            missing "npm could not install playwright-core"
+        (cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
+            npm ci --ignore-scripts --no-audit --no-fund) ||
+            missing "npm could not install playwright-core and puppeteer-core"
     fi
     if [ -z "$page" ]; then
         command -v emcc >/dev/null || missing "emscripten is not installed"
@@ -34,10 +40,13 @@ page)
         (cd "$sourceDir" && cmake --preset web -B "$work/build" >/dev/null && cmake --build "$work/build")
         page=$work/build/app/warenwette.html
     fi
-    exec node "$here/page_test.js" "$page" "$replay" "$work/run"
+    if [ "$test" = page ]; then
+        exec node "$here/page_test.js" "$page" "$replay" "$work/run"
+    fi
+    exec node "$here/firefox_test.js" "$page" "$replay" "$work/firefox"
     ;;
 *)
-    echo "usage: run.sh keys | run.sh page REPLAY WORK [PAGE]" >&2
+    echo "usage: run.sh keys | run.sh page|firefox REPLAY WORK [PAGE]" >&2
     exit 2
     ;;
 esac
