@@ -262,6 +262,8 @@ async function playOnPhone(browser, pageUrl, framesDir, messages, failures) {
     await expectFrame(page, framesDir, 'end', 'on the phone, at the end');
     const stillFocused = await page.evaluate(() => document.activeElement.id);
     if (stillFocused !== 'field') failures.push(`phone: the touch buttons took the focus to "${stillFocused}"`);
+    const moved = await page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]);
+    if (moved.join() !== '0,0,1') failures.push(`phone: the page scrolled or zoomed: ${moved}`);
 
     await page.locator('#end').waitFor({ state: 'visible', timeout: 5000 });
     await Promise.all([page.waitForEvent('load'), page.tap('#new-game')]);
