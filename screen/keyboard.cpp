@@ -53,9 +53,18 @@ ByteString readKey() {
 }
 
 void waitForKey(std::string_view key) {
+    Platform& machine = detail::platform();
     detail::show(ShowMoment::keyWait);
-    while (keyText(detail::platform().waitKey()) != key)
-        detail::show(ShowMoment::keyRead);
+    Key typed = machine.waitKey();
+    while (keyText(typed) != key) {
+        // Keys typed ahead are taken without showing the unchanged picture again for each.
+        std::optional<Key> next = machine.pollKey();
+        if (!next) {
+            detail::show(ShowMoment::keyRead);
+            next = machine.waitKey();
+        }
+        typed = *next;
+    }
 }
 
 }  // namespace ww

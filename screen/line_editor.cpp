@@ -233,10 +233,22 @@ class CursorMark {
     EditCursor cursor_;
 };
 
-Key readEditKey(const LineOnScreen& screenLine, const EditedLine& line, ShowMoment moment) {
+// The next key of the entry. A key already typed comes at once; only before a read that blocks
+// is the picture shown, with the cursor, so that a burst of keys (a paste of thousands) costs
+// one update. The entry's first read always shows it. waited tells a new burst.
+Key readEditKey(const LineOnScreen& screenLine, const EditedLine& line, ShowMoment moment,
+                bool& waited) {
+    Platform& machine = detail::platform();
+    if (moment != ShowMoment::lineEntry) {
+        if (const std::optional<Key> key = machine.pollKey()) {
+            waited = false;
+            return *key;
+        }
+    }
     CursorMark mark(screenLine.cursorAt(line.position, line.insert));
     detail::show(moment);
-    return detail::platform().waitKey();
+    waited = true;
+    return machine.waitKey();
 }
 
 [[noreturn]] void interruptEntry(LineOnScreen& screenLine, const EditedLine& line) {
@@ -293,9 +305,12 @@ ByteString editLine() {
     LineOnScreen screenLine;
     EditedLine line;
     ShowMoment moment = ShowMoment::lineEntry;
+    bool beeped = false;  // in this burst: a paste past the limit beeps once, not per key
     for (;;) {
-        const Key key = readEditKey(screenLine, line, moment);
+        bool waited = false;
+        const Key key = readEditKey(screenLine, line, moment, waited);
         moment = ShowMoment::keyRead;
+        beeped = beeped && !waited;
         switch (applyKey(line, key)) {
             case KeyEffect::finished:
                 screenLine.draw(line.text);
@@ -303,7 +318,9 @@ ByteString editLine() {
             case KeyEffect::interrupted:
                 interruptEntry(screenLine, line);
             case KeyEffect::refused:
-                detail::platform().beep();
+                if (!beeped)
+                    detail::platform().beep();
+                beeped = true;
                 break;
             case KeyEffect::edited:
                 screenLine.draw(line.text);

@@ -72,7 +72,7 @@ int localCentisecondsSinceMidnight();
 enum class ShowMoment {
     lineEntry,  // a line entry begins: its prompt and "? " are shown
     keyWait,    // a wait for one particular key (or any key) begins
-    keyRead,    // another key is about to be read during a line entry or a key wait
+    keyRead,    // no key is queued: the next read of a line entry or a key wait will block
     flash,      // a wheel flash is complete
     pause,      // the short pause of a fatal stop begins
     end,        // the game's last picture, right before the display is given back
@@ -91,7 +91,9 @@ class Platform {
     virtual void open() = 0;
     /// Gives the display back as it was before open(); safe to call more than once.
     virtual void close() = 0;
-    /// Shows the picture. Called before every blocking key read and after every flash.
+    /// Shows the picture: when a line entry or a key wait begins, before any later read of theirs
+    /// that will block (queued keys are taken without it: a burst costs one update), and after
+    /// every flash.
     virtual void show(const ScreenView& view, ShowMoment moment) = 0;
     /// The next typed key, or nothing when none waits; never blocks.
     virtual std::optional<Key> pollKey() = 0;

@@ -32,8 +32,16 @@ void HeadlessPlatform::show(const ScreenView& view, ShowMoment moment) {
     }
 }
 
+void HeadlessPlatform::pauseAfter(std::size_t count) {
+    pauses_.insert(std::upper_bound(pauses_.begin(), pauses_.end(), count), count);
+}
+
+bool HeadlessPlatform::pausedHere() const {
+    return std::binary_search(pauses_.begin(), pauses_.end(), nextKey_);
+}
+
 std::optional<Key> HeadlessPlatform::pollKey() {
-    if (nextKey_ >= keys_.size())
+    if (nextKey_ >= keys_.size() || pausedHere())
         return std::nullopt;
     return keys_[nextKey_++];
 }

@@ -35,15 +35,23 @@ class HeadlessPlatform : public Platform {
     void beep() override { ++beeps_; }
     void hold(std::chrono::milliseconds) override {}
 
+    /// Lets the keys run dry after the first count of them, as when a player stops typing: a
+    /// poll there finds no key, and the next wait takes the key after the pause. Without pauses
+    /// all keys stand queued from the start, one burst.
+    void pauseAfter(std::size_t count);
+
     /// How many keys the game has taken so far.
     std::size_t keysTaken() const { return nextKey_; }
     /// How often the game beeped.
     int beeps() const { return beeps_; }
 
   private:
+    bool pausedHere() const;
+
     std::vector<Key> keys_;
     std::vector<int> clock_;
     FrameSink frameSink_;
+    std::vector<std::size_t> pauses_;  // sorted key counts after which the keys run dry
     std::size_t nextKey_ = 0;
     std::size_t nextReading_ = 0;
     int beeps_ = 0;

@@ -115,7 +115,7 @@ const std::vector<BadInputCase> badInputCases{
      }},
     {"BellAndFormFeedInANameOnlyBeep", keysOf("1\rKi\x07\x0cwi\r"),
      [](const Player& player) {
-         EXPECT_EQ(player.beeps(), 2);
+         EXPECT_EQ(player.beeps(), 1);  // both come in one burst of keys
          EXPECT_TRUE(player.firstShowing(guessPrompt).shows("Kiwi" + guessPrompt));
      }},
     {"EscAndTabInEveryEntry",
@@ -166,14 +166,14 @@ const std::vector<BadInputCase> badInputCases{
      }},
     {"PasteOfAThousandKeysIntoAName", keysOf("1\r" + std::string(1000, 'x') + "\r"),
      [](const Player& player) {
-         EXPECT_EQ(player.beeps(), 1000 - 255);
+         EXPECT_EQ(player.beeps(), 1);  // once for the burst, not for each refused key
          const Frame& guess = player.firstShowing(guessPrompt);
          EXPECT_EQ(guess.row(9), std::string(15, 'x') + std::string(25, ' '));
          EXPECT_TRUE(guess.row(10).starts_with(guessPrompt));
      }},
     {"PasteOfAThousandDigitsIntoACount", keysOf(std::string(1000, '7') + "\r1\rKiwi\r"),
      [](const Player& player) {
-         EXPECT_EQ(player.beeps(), 1000 - 255);
+         EXPECT_EQ(player.beeps(), 1);
          const Frame& again = player.firstShowing(overflow);
          EXPECT_TRUE(again.shows(correct));
          EXPECT_TRUE(player.firstShowing(guessPrompt).shows("Kiwi" + guessPrompt));

@@ -219,6 +219,8 @@ class CursorShapeTest : public testing::LayerTest {};
 
 TEST_F(CursorShapeTest, OverwriteInvertsHalfTheCellAndInsertAllOfIt) {
     start(typed("a") + std::vector{ext(scan::insert)} + typed("\r"));
+    for (std::size_t typedSoFar = 1; typedSoFar <= 2; ++typedSoFar)
+        platform().pauseAfter(typedSoFar);  // each key typed on its own: shown before each
     std::vector<std::vector<int>> cells;
     platform().onShow = [&cells](const ScreenView& view, ShowMoment) {
         std::vector<int> cell;
@@ -240,6 +242,8 @@ TEST_F(CursorShapeTest, OverwriteInvertsHalfTheCellAndInsertAllOfIt) {
 
 TEST_F(CursorShapeTest, TheEditCursorIsPartOfTheViewWhileEditing) {
     start(typed("ab") + std::vector{ext(scan::insert)} + typed("\r"));
+    for (std::size_t typedSoFar = 1; typedSoFar <= 3; ++typedSoFar)
+        platform().pauseAfter(typedSoFar);
     std::vector<std::optional<EditCursor>> cursors;
     platform().onShow = [&cursors](const ScreenView& view, ShowMoment moment) {
         if (moment != ShowMoment::end)
@@ -276,6 +280,58 @@ TEST_F(LineEntryTest, CtrlBreakStopsTooAndTheStopWaitsForTheNextKey) {
     locate(10, 1);
     ByteString name;
     EXPECT_EQ(statusOf([&] { inputLine("", name); }), HeadlessPlatform::keysUsedUpStatus);
+}
+
+// A paste of 100,000 keys into a name, in bursts: the keys queued together are taken without
+// showing the picture for each, and the refusals past 255 characters beep once per burst.
+struct BurstCase {
+    const char* name;
+    std::vector<std::size_t> pausesAfter;  // key counts at which the queue runs dry
+    int shows;                             // during the entry: its start and one per pause
+    int beeps;
+};
+
+class PasteIntoAName : public testing::LayerTest,
+                       public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(PasteIntoAName, CostsOneUpdateAndOneBeepPerBurst) {
+    constexpr std::size_t pasted = 100'000;
+    std::string paste;
+    for (std::size_t i = 0; i < pasted; ++i)
+        paste += static_cast<char>('a' + i % 26);
+    start(typed(paste + "\r"));
+    for (std::size_t count : GetParam().pausesAfter)
+        platform().pauseAfter(count);
+    locate(1, 1);
+    int shows = 0;
+    platform().onShow = [&shows](const ScreenView&, ShowMoment) { ++shows; };
+    ByteString name;
+    inputLine("", name);
+    EXPECT_EQ(shows, GetParam().shows);
+    EXPECT_EQ(platform().beeps(), GetParam().beeps);
+    EXPECT_EQ(name, paste.substr(0, maximumLineLength));
+    EXPECT_EQ(platform().keysTaken(), pasted + 1);
+    // The line stands on the screen as typed: "? " and 255 characters end in row 7, column 17.
+    EXPECT_EQ(textRow(7).substr(0, 17), paste.substr(maximumLineLength - 17, 17));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PasteIntoAName,
+                         ::testing::Values(BurstCase{"OneBurst", {}, 1, 1},
+                                           BurstCase{"TwoBurstsBothPastTheLimit", {50'000}, 2, 2},
+                                           BurstCase{"AFirstBurstWithinTheLimit", {100}, 2, 1},
+                                           BurstCase{"ThreeBursts", {100, 200, 60'000}, 4, 2}),
+                         [](const ::testing::TestParamInfo<BurstCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(LineEntryTest, AKeyWaitShowsOncePerBurstOfOtherKeys) {
+    start(typed(std::string(10'000, 'J') + std::string(10'000, 'x') + "j"));
+    platform().pauseAfter(10'000);
+    int shows = 0;
+    platform().onShow = [&shows](const ScreenView&, ShowMoment) { ++shows; };
+    waitForKey("j");
+    EXPECT_EQ(shows, 2);  // the wait's start and the pause
+    EXPECT_EQ(platform().keysTaken(), 20'001u);
 }
 
 TEST_F(LineEntryTest, WaitForKeyTakesOnlyTheLowerCaseJ) {
