@@ -56,13 +56,16 @@ function touchRegistration() {
   ];
 }
 
-// Names that come as text: a pasted one with umlauts (its line break is Enter), and one with a
-// dead key's "é" and the "§" and "¶" of a German layout, which are typed, not editing keys.
+// Names that come as text: a pasted one with umlauts (its line break is Enter), one with a
+// dead key's "é" and the "§" and "¶" of a German layout, which are typed, not editing keys, and
+// one typed by Playwright, which inserts the "ö" as text (the next prompt shows each).
 function textRegistration() {
   return [
-    { kind: 'line', keys: ['2', '{Enter}'] },
+    { kind: 'line', keys: ['4', '{Enter}'] },
     { kind: 'line', keys: [{ paste: 'J\u00f6rg M\u00fcller\n' }] },
     { kind: 'line', keys: ['R', 'e', 'n', { dead: '\u00b4', text: '\u00e9' }, '\u00a7', '\u00b6', '{Enter}'] },
+    { kind: 'line', keys: [{ type: 'J\u00f6rg' }, '{Enter}'] },
+    { kind: 'line', keys: ['U', 't', 'e', '{Enter}'] },
   ];
 }
 
@@ -92,6 +95,7 @@ function pressName(key) {
 // Text that comes as text: a paste (through the clipboard and Ctrl+V), and a dead key as an
 // input method composes it (the accent shown while composing, the next key committing "é").
 async function typeAsText(page, cdp, key) {
+  if (key.type) return page.keyboard.type(key.type);
   if (key.paste) {
     await page.evaluate((text) => navigator.clipboard.writeText(text), key.paste);
     return page.keyboard.press('Control+V');

@@ -33,10 +33,10 @@ function registration() {
   ];
 }
 
-// A key of an entry is a string (a character or {Name}), a run of text typed at once ({ text })
-// or composed by an input method ({ compose }), or browserOnly.
+// A key of an entry is a string (a character or {Name}), browserOnly, or text that a test types
+// its own way ({ text }, { compose }, { paste }, { type }).
 const scriptText = (key) =>
-  (typeof key === 'string' ? key : key.text || key.compose || key.paste || '');
+  (typeof key === 'string' ? key : key.text || key.compose || key.paste || key.type || '');
 
 // The game for one replay and one folder of output: call with the replay's path and the folder.
 function playedGame(replayPath, outputDir) {
