@@ -7,7 +7,6 @@
 // scripts/update-goldens rewrites them all, for a change of behaviour that has been reviewed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tools/replay/png_file.h"
 #include "tools/replay/replay.h"
 
@@ -24,6 +24,8 @@ namespace ww {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readFile;
+using testing::writeFile;
 
 std::vector<std::string> scenarioNames() {
     std::vector<std::string> names;
@@ -31,17 +33,6 @@ std::vector<std::string> scenarioNames() {
     for (std::string name; std::getline(list, name, ',');)
         names.push_back(name);
     return names;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // golden/0005.txt -> golden/0005.actual.txt
@@ -107,22 +98,6 @@ std::string firstDifference(const std::vector<std::uint8_t>& golden, int goldenW
     }
     return "nothing";
 }
-
-// Holds what a test run wrote of a scenario; removed when the run is over.
-class ScratchFolder {
-  public:
-    explicit ScratchFolder(const std::string& name)
-        : path_(fs::temp_directory_path() /
-                ("warenwette-golden-" + name + "-" + std::to_string(::getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 // Compares what the game wrote with the golden files of a scenario: writes a golden file that
 // is missing, and the actual one beside it when they differ.
@@ -199,7 +174,7 @@ TEST_P(GoldenGame, ShowsItsGoldenFrames) {
     ASSERT_TRUE(fs::exists(folder / "script.txt")) << folder.string();
     std::string clock = readFile(folder / "clock");
     clock.erase(clock.find_last_not_of("\n") + 1);
-    const ScratchFolder frames(GetParam());
+    const testing::ScratchFolder frames("golden-" + GetParam());
 
     std::istringstream noInput;
     std::ostringstream listing, errors;

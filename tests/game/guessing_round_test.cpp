@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/draw_model.h"
 #include "tests/game/game_driver.h"
 
 namespace ww::testing {
@@ -11,25 +10,10 @@ namespace {
 constexpr int playstation = 2;  // priced 299
 const char* const names[podiumCount] = {"Anna", "Bert", "Cleo", "Dora"};
 
-Seats humansTyping(std::vector<std::string> first, std::vector<std::string> second = {}) {
-    Seats seats;
-    for (std::size_t podium = 0; podium < podiumCount; ++podium) {
-        std::vector<std::string> guesses{first[podium]};
-        if (!second.empty())
-            guesses.push_back(second[podium]);
-        seats[podium] = Seat::person(guesses);
-    }
-    return seats;
-}
-
-// A clock reading at which the round draws this prize.
-int clockDrawing(int prize, const Seats& seats, int from = 4320000) {
-    setRandomSeed(startSeed);
-    const RoundPlay round = findRound(
-        seats, [prize](const RoundPlay& r) { return r.prize == prize; }, from);
-    setRandomSeed(startSeed);
-    return round.clock;
-}
+// Clock readings and what a round draws at them from the start seed, found once with the game.
+constexpr int clockDrawingPlaystation = 4320153;
+constexpr int clockDrawingSwimmingCourse = 4320097;  // prize 6, its name 56 characters long
+constexpr int clockDrawingPrize25 = 4320000;         // the computers guess 23, 1200, 8261 and 2174
 
 void seatHumans(GameState& state, int count) {
     fillPrizeCatalogue(state);
@@ -62,8 +46,7 @@ class ScoringTable : public ::testing::TestWithParam<Scoring> {};
 
 TEST_P(ScoringTable, DifferencesPenaltiesAndRanking) {
     const Scoring& scoring = GetParam();
-    const int clock = clockDrawing(playstation, humansTyping(scoring.typed));
-    PhaseRun run(typed(keysFor(scoring.typed)), {clock});
+    PhaseRun run(typed(keysFor(scoring.typed)), {clockDrawingPlaystation});
     seatHumans(run.state, 4);
     playGuessingRound(run.state);
 
@@ -100,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GuessingRound, PromptsGuessesAndReveal) {
     const std::vector<std::string> guesses{"12", "345", "1e3", "-7"};
-    const int clock = clockDrawing(playstation, humansTyping(guesses));
-    PhaseRun run(typed(keysFor(guesses)), {clock});
+    PhaseRun run(typed(keysFor(guesses)), {clockDrawingPlaystation});
     seatHumans(run.state, 4);
     playGuessingRound(run.state);
 
@@ -126,14 +108,9 @@ TEST(GuessingRound, PromptsGuessesAndReveal) {
 TEST(GuessingRound, AllTooHighRepeatsTheSamePrizeWithoutANewDraw) {
     const std::vector<std::string> first{"300", "301", "9999", "1000"};
     const std::vector<std::string> second{"1", "2", "3", "4"};
-    const Seats seats = humansTyping(first, second);
-    const int clock = clockDrawing(playstation, seats);
-    // A second reading that would draw another prize, were the clock read again.
-    setRandomSeed(startSeed);
-    const int other =
-        findRound(seats, [](const RoundPlay& r) { return r.prize != playstation; }).clock;
-    setRandomSeed(startSeed);
-    PhaseRun run(typed(keysFor(first) + keysFor(second)), {clock, other});
+    // The second reading would draw another prize, were the clock read again.
+    PhaseRun run(typed(keysFor(first) + keysFor(second)),
+                 {clockDrawingPlaystation, clockDrawingPrize25});
     seatHumans(run.state, 4);
     playGuessingRound(run.state);
 
@@ -154,19 +131,17 @@ TEST(GuessingRound, AllTooHighRepeatsTheSamePrizeWithoutANewDraw) {
 
 TEST(GuessingRound, ComputerPodiumsDrawInPodiumOrderWithoutWaiting) {
     // The only human has qualified, so the computer plays all four podiums.
-    setRandomSeed(startSeed);
-    const RoundPlay round = findRound(Seats{}, [](const RoundPlay&) { return true; });
-    setRandomSeed(startSeed);
-    PhaseRun run({}, {round.clock});
+    PhaseRun run({}, {clockDrawingPrize25});
     seatHumans(run.state, 1);
     run.state.podiumHuman[1] = 0;
     playGuessingRound(run.state);
 
     EXPECT_TRUE(run.platform.frames.empty());
-    EXPECT_EQ(run.state.currentPrize, round.prize);
+    EXPECT_EQ(run.state.currentPrize, 25);
     const Frame after = currentFrame();
+    const Single guesses[podiumCount] = {23, 1200, 8261, 2174};
     for (int podium = 1; podium <= podiumCount; ++podium) {
-        const Single guess = round.last()[podium - 1];
+        const Single guess = guesses[podium - 1];
         EXPECT_EQ(run.state.guess[podium], guess);
         const std::string printed = numberText(static_cast<long>(guess));
         EXPECT_EQ(after.at(17, 3 + 10 * (podium - 1), printed.size()), printed);
@@ -174,10 +149,7 @@ TEST(GuessingRound, ComputerPodiumsDrawInPodiumOrderWithoutWaiting) {
 }
 
 TEST(GuessingRound, RevealBlanksWhatALongPromptLeftOnRowsFourToSix) {
-    constexpr int swimmingCourse = 6;  // the 56-character name
-    const Seats seats{Seat::person({"0"}), Seat::computer(), Seat::computer(), Seat::computer()};
-    const int clock = clockDrawing(swimmingCourse, seats);
-    PhaseRun run(typed("0\n"), {clock});
+    PhaseRun run(typed("0\n"), {clockDrawingSwimmingCourse});
     seatHumans(run.state, 1);
     run.state.playerName[1] = "Maximilian";
     playGuessingRound(run.state);

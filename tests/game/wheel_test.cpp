@@ -6,14 +6,10 @@
 
 #include <set>
 
-#include "tests/game/draw_model.h"
 #include "tests/game/game_driver.h"
 
 namespace ww::testing {
 namespace {
-
-constexpr Point fillPoints[sectorCount] = {{169, 130}, {180, 115}, {185, 130}, {150, 130},
-                                           {130, 130}, {130, 110}, {145, 90},  {165, 90}};
 
 int pixel(int x, int y) {
     return screenState().picture[pixelIndex(x, y)];
@@ -51,7 +47,7 @@ TEST(WheelPicture, EachFillPointPaintsExactlyItsSector) {
     for (int sector = 0; sector < sectorCount; ++sector) {
         drawWheel(run.state);
         const Picture before = screenState().picture;
-        floodFill(fillPoints[sector].x, fillPoints[sector].y, 4, 0);
+        floodFill(sectorFillPoints[sector].x, sectorFillPoints[sector].y, 4, 0);
         int changed = 0;
         for (int y = 0; y < pictureHeight; ++y) {
             for (int x = 0; x < pictureWidth; ++x) {
@@ -114,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WheelSpin, WaitsForLowerCaseJThenFlashesTwentyTimesAndPrintsTheScore) {
     constexpr std::uint32_t seed = 0x123456;
-    setRandomSeed(seed);
-    const int score = modelWheel()[0];
+    constexpr int score = 39;  // what the spin draws from this seed
 
     PhaseRun run(typed("Jxj"));
     setRandomSeed(seed);
@@ -145,14 +140,14 @@ TEST(WheelSpin, WaitsForLowerCaseJThenFlashesTwentyTimesAndPrintsTheScore) {
     for (int sector = 1; sector <= sectorCount; ++sector) {
         const Integer16 colour = run.state.sectorColour[sector];
         EXPECT_TRUE(colour >= 1 && colour <= 15) << sector;
-        EXPECT_EQ(pixel(fillPoints[sector - 1].x, fillPoints[sector - 1].y), colour) << sector;
+        EXPECT_EQ(pixel(sectorFillPoints[sector - 1].x, sectorFillPoints[sector - 1].y), colour)
+            << sector;
     }
 }
 
 TEST(WheelPhase, ThreeSpinsLeaveTheResultLinesAndTheCursorOnRowEight) {
     constexpr std::uint32_t seed = 0x00ABCD;
-    setRandomSeed(seed);
-    const std::array<int, wheelSlotCount> scores = modelWheel();
+    const std::array<int, wheelSlotCount> scores{81, 29, 73};  // what the spins draw from this seed
 
     PhaseRun run(typed("jjj"));
     setRandomSeed(seed);

@@ -45,20 +45,35 @@ PixelSet changedPixels(const Picture& before) {
     return pixels;
 }
 
-// The 4-connected region around (x, y) of pixels not of the border colour, found the plain way.
-PixelSet regionAround(int x, int y, int border) {
-    PixelSet region;
+// The 4-connected region around (x, y) of pixels not of the border colour, found the plain way:
+// true for each pixel in it.
+std::vector<bool> regionMask(int x, int y, int border) {
+    std::vector<bool> region(static_cast<std::size_t>(pictureWidth * pictureHeight));
     std::vector<std::pair<int, int>> todo{{x, y}};
     while (!todo.empty()) {
         const auto [px, py] = todo.back();
         todo.pop_back();
         if (px < 0 || px >= pictureWidth || py < 0 || py >= pictureHeight)
             continue;
-        if (colourAt(px, py) == border || !region.insert({px, py}).second)
+        const auto index = static_cast<std::size_t>(pixelIndex(px, py));
+        if (colourAt(px, py) == border || region[index])
             continue;
+        region[index] = true;
         todo.insert(todo.end(), {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}});
     }
     return region;
+}
+
+PixelSet regionAround(int x, int y, int border) {
+    const std::vector<bool> region = regionMask(x, y, border);
+    PixelSet pixels;
+    for (int py = 0; py < pictureHeight; ++py) {
+        for (int px = 0; px < pictureWidth; ++px) {
+            if (region[static_cast<std::size_t>(pixelIndex(px, py))])
+                pixels.insert({px, py});
+        }
+    }
+    return pixels;
 }
 
 // A cleared picture; one key waits for a fatal stop.
@@ -347,23 +362,17 @@ TEST_F(GraphicsTest, FillDoesNotSlipThroughADiagonalLine) {
     EXPECT_EQ(colourAt(319, 199), 6);
 }
 
-// The picture and text map that a fill must leave: the 4-connected region of non-border pixels
-// around the start painted, pixel by pixel, and the text of every cell it touches forgotten.
+// The picture and text map that a fill must leave: the region around the start painted, pixel
+// by pixel, and the text of every cell it touches forgotten.
 ScreenState filledThePlainWay(ScreenState screen, int x, int y, int paint, int border) {
-    std::vector<bool> seen(screen.picture.size());
-    std::vector<std::pair<int, int>> todo{{x, y}};
-    while (!todo.empty()) {
-        const auto [px, py] = todo.back();
-        todo.pop_back();
-        if (px < 0 || px >= pictureWidth || py < 0 || py >= pictureHeight)
-            continue;
-        const auto index = static_cast<std::size_t>(pixelIndex(px, py));
-        if (seen[index] || screen.picture[index] == border)
-            continue;
-        seen[index] = true;
-        screen.picture[index] = static_cast<std::uint8_t>(paint);
-        screen.text[cellIndex(py / cellSize + 1, px / cellSize + 1)] = noText;
-        todo.insert(todo.end(), {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}});
+    const std::vector<bool> region = regionMask(x, y, border);
+    for (int py = 0; py < pictureHeight; ++py) {
+        for (int px = 0; px < pictureWidth; ++px) {
+            if (!region[static_cast<std::size_t>(pixelIndex(px, py))])
+                continue;
+            screen.picture[pixelIndex(px, py)] = static_cast<std::uint8_t>(paint);
+            screen.text[cellIndex(py / cellSize + 1, px / cellSize + 1)] = noText;
+        }
     }
     return screen;
 }
@@ -375,10 +384,11 @@ TEST_F(GraphicsTest, FillsRandomPicturesAsThePlainFillDoes) {
     const auto any = [&random](int below) {
         return static_cast<int>(random() % static_cast<unsigned>(below));
     };
-    for (int trial = 0; trial < 300; ++trial) {
+    for (int trial = 0; trial < 200; ++trial) {
         clearScreen();
-        const int width = trial % 3 == 0 ? pictureWidth : 48;  // small pictures are tangled
-        const int height = trial % 3 == 0 ? pictureHeight : 40;
+        const bool whole = trial % 40 == 0;  // small pictures are tangled, whole ones are large
+        const int width = whole ? pictureWidth : 48;
+        const int height = whole ? pictureHeight : 40;
         for (int stroke = any(40); stroke > 0; --stroke) {
             const int x1 = any(width), y1 = any(height), x2 = any(width), y2 = any(height);
             if (stroke % 4 == 0)

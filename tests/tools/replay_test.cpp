@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "tests/support/files.h"
 #include "tools/replay/png_file.h"
 #include "tools/replay/replay.h"
 
@@ -33,12 +34,7 @@ ReplayRun replay(std::vector<std::string> arguments, const std::string& script) 
     return run;
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using testing::readFile;
 
 // Line r (from 1) of a text frame.
 std::string frameLine(const std::string& frame, int row) {
