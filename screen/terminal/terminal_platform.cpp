@@ -575,7 +575,11 @@ void TerminalPlatform::readInput(int timeoutMs) {
 }
 
 std::optional<Key> TerminalPlatform::pollKey() {
-    readInput(0);
+    // Keys already taken in come first, without reading the terminal again for each of a burst.
+    if (keys_.empty())
+        readInput(0);
+    else
+        throwIfStopped();
     if (keys_.empty() || currentLayout() == Layout::tooSmall)
         return std::nullopt;
     const Key key = keys_.front();
