@@ -1,6 +1,7 @@
 // The page around the game: the canvas, the text field that takes the typing, the queue of typed
 // keys, the touch buttons, the layout, the beep, the screen reader's line, fullscreen and the
-// line offering a new game at the end. web_platform.cpp calls into warenwettePage.
+// line offering a new game and the game's recording at the end. web_platform.cpp and
+// web_main.cpp call into warenwettePage.
 var warenwettePage = (function () {
   'use strict';
 
@@ -10,6 +11,7 @@ var warenwettePage = (function () {
   var audioUnavailable = false;
   var audioResuming = false;
   var ended = false;
+  var recording = '';
   var composing = false;
   var canvas = null;
   var context = null;
@@ -48,6 +50,18 @@ var warenwettePage = (function () {
   }
 
   function newGame() { window.location.reload(); }
+
+  // The recording of the game as a file to save: made here, from what the game has recorded.
+  function saveRecording() {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([recording], { type: 'text/plain;charset=utf-8' }));
+    link.download = 'warenwette-aufnahme.txt';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    var address = link.href;
+    setTimeout(function () { URL.revokeObjectURL(address); }, 60000);
+  }
 
   function wakeWaiters() {
     var waiting = keyWaiters;
@@ -303,6 +317,10 @@ var warenwettePage = (function () {
       event.preventDefault();
       newGame();
     });
+    element('save-recording').addEventListener('click', function (event) {
+      event.preventDefault();
+      saveRecording();
+    });
     listenToField();
     listenToTouchKeys();
     listenToLayout();
@@ -326,6 +344,7 @@ var warenwettePage = (function () {
       context.putImageData(image, 0, 0);
     },
     speak: speak,
+    record: function (text) { recording += text; },
     takeKey: function () { return keys.length > 0 ? keys.shift() : -1; },
     discardKeys: function () { keys = []; },
     keyArrival: function () {

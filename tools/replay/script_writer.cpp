@@ -1,6 +1,7 @@
 #include "tools/replay/script_writer.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -75,32 +76,30 @@ std::string pauseScriptText(std::chrono::milliseconds pause) {
 }
 
 std::unique_ptr<ScriptWriter> ScriptWriter::create(const std::string& path, std::string& whyNot) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    std::shared_ptr<std::FILE> file(std::fopen(path.c_str(), "wb"), [](std::FILE* opened) {
+        if (opened != nullptr)
+            std::fclose(opened);
+    });
+    if (!file) {
         whyNot = "cannot create the recording " + path + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<ScriptWriter>(new ScriptWriter(file, path));
-}
-
-ScriptWriter::~ScriptWriter() {
-    std::fclose(file_);
+    return std::make_unique<ScriptWriter>([file, path](const std::string& text) {
+        // Each piece goes out at once: a game ended by a signal or a closed window loses nothing.
+        if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
+            std::fflush(file.get()) != 0) {
+            throw std::runtime_error("cannot write the recording " + path + ": " +
+                                     std::strerror(errno));
+        }
+    });
 }
 
 void ScriptWriter::keyRead(Key key, std::chrono::milliseconds pause) {
-    write(pauseScriptText(pause) + keyScriptText(key));
+    output_(pauseScriptText(pause) + keyScriptText(key));
 }
 
 void ScriptWriter::clockRead(int centiseconds) {
-    write(clockScriptText(centiseconds));
-}
-
-void ScriptWriter::write(const std::string& text) {
-    // Each piece goes out at once: a game ended by a signal or a closed window loses nothing.
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
-        throw std::runtime_error("cannot write the recording " + path_ + ": " +
-                                 std::strerror(errno));
-    }
+    output_(clockScriptText(centiseconds));
 }
 
 }  // namespace ww

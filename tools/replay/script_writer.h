@@ -4,9 +4,10 @@
 // to that point.
 
 #include <chrono>
-#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "screen/recording/recording.h"
 
@@ -22,23 +23,22 @@ std::string pauseScriptText(std::chrono::milliseconds pause);
 
 class ScriptWriter : public RecordingSink {
   public:
-    /// Creates (or empties) the file at path; nullptr with the reason when it cannot.
-    static std::unique_ptr<ScriptWriter> create(const std::string& path, std::string& whyNot);
-    ~ScriptWriter() override;
-    ScriptWriter(const ScriptWriter&) = delete;
-    ScriptWriter& operator=(const ScriptWriter&) = delete;
+    /// Takes each piece of the script as it is made; throws std::runtime_error when it cannot.
+    using Output = std::function<void(const std::string& text)>;
 
-    /// Writes the pause and the key; throws std::runtime_error when the file cannot take it.
+    /// Hands the script to output, piece by piece.
+    explicit ScriptWriter(Output output) : output_(std::move(output)) {}
+    /// Writes the script to the file at path, created (or emptied) now and each piece in it as
+    /// soon as it is made; nullptr with the reason when it cannot be created.
+    static std::unique_ptr<ScriptWriter> create(const std::string& path, std::string& whyNot);
+
+    /// Writes the pause and the key.
     void keyRead(Key key, std::chrono::milliseconds pause) override;
-    /// Writes the reading; throws std::runtime_error when the file cannot take it.
+    /// Writes the reading.
     void clockRead(int centiseconds) override;
 
   private:
-    ScriptWriter(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
-    void write(const std::string& text);
-
-    std::FILE* file_;
-    std::string path_;
+    Output output_;
 };
 
 }  // namespace ww

@@ -2,7 +2,8 @@
 // Plays one whole game on the browser page in headless Chromium and compares the canvas exactly
 // with the replay's frames for the same keys: the count, the names (one with an umlaut, typed
 // with editing keys), the guesses, the "j" at the announcements and the wheel, the finale, and
-// the dimmed end with its line for a new game. Also: the page's clock is the local time of day,
+// the dimmed end with its line for a new game, and the recording that the end line offers
+// replayed to the same frames. Also: the page's clock is the local time of day,
 // the one beep, the 4:3 layout, fullscreen, the page from file://, and no request leaves it.
 // Then text that arrives as text (a paste, a dead key's composition), the screen reader's line,
 // and a whole game on an emulated phone typed only through its text field and touch buttons, in
@@ -208,6 +209,34 @@ async function checkSpoken(page, framesDir, name, failures) {
   }
 }
 
+// "Aufnahme speichern" on the end line downloads the game's recording, made in the page: replayed
+// with no --clock, it gives the frames of the game just played.
+async function checkRecording(page, framesDir, frames, failures) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-recording')]);
+  const saved = path.join(outputDir, 'recording.txt');
+  await download.saveAs(saved);
+  const recordedDir = path.join(outputDir, 'recorded-frames');
+  fs.rmSync(recordedDir, { recursive: true, force: true });
+  const run = spawnSync(replayPath, ['--frames', recordedDir, saved], { encoding: 'utf8' });
+  if (run.status !== 0) {
+    failures.push(`the downloaded recording replays with status ${run.status}: ${run.stderr}`);
+    return;
+  }
+  const names = run.stdout.split('\n').filter(Boolean).map((line) => line.split(' ')[0]);
+  if (names.join(' ') !== frames.map((frame) => frame.name).join(' ')) {
+    failures.push(`the downloaded recording replays to the frames ${names.join(' ')}`);
+    return;
+  }
+  for (const name of names) {
+    for (const kind of ['txt', 'png']) {
+      const file = `${name}.${kind}`;
+      if (!fs.readFileSync(path.join(recordedDir, file)).equals(fs.readFileSync(path.join(framesDir, file)))) {
+        failures.push(`the downloaded recording's frame ${file} differs from the game's`);
+      }
+    }
+  }
+}
+
 // Registration through text (paste, dead key), against the replay of the same names.
 async function typeText(context, pageUrl, framesDir, messages) {
   const entries = textRegistration();
@@ -338,6 +367,7 @@ async function main() {
     const beeps = await page.evaluate(() => window.beepsHeard);
     if (beeps !== 1) failures.push(`${beeps} beeps, expected 1 for the "\u20ac" the game lacks`);
     await page.locator('#end').waitFor({ state: 'visible', timeout: 5000 });
+    await checkRecording(page, framesDir, frames, failures);
     const dimmed = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).filter);
     if (!/brightness/.test(dimmed)) failures.push(`the last picture is not dimmed: ${dimmed}`);
 
