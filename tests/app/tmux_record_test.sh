@@ -2,8 +2,8 @@
 # Records games played for real in an 80 x 25 tmux pane, with the clock running: at every wait
 # the pane must show the last frame of the replay of the recording made so far, and the whole
 # recording replays to the game's end. A game ended by SIGTERM in a round leaves a recording that
-# replays up to that moment. Then --play shows the recording in the pane, wait by wait in order,
-# and ends with status 0; a recording cut short stays on its last picture until Esc.
+# replays up to that moment. Then --play shows the recorded game in the pane, wait by wait in
+# order, and ends with status 0; a recording cut short stays on its last picture until Esc.
 # Usage: tmux_record_test.sh WARENWETTE WARENWETTE_REPLAY
 set -u
 
@@ -28,19 +28,27 @@ replay_recording() {
 replays=0
 
 # Waits until the replay of the recording reaches a wait after wait $2, with every clock reading
-# before it, and the pane shows that wait's frame.
+# before it, and the pane shows that wait's frame; or until the recording holds the whole game
+# (returns 2).
 expect_recorded_wait() {
     local session=$1 after=$2 recording=$3
     for _ in $(seq 100); do
-        replay_recording "$recording"
+        replay_recording "$recording" && return 2
         if [ "$last_wait" -gt "$after" ] &&
             [ "$(pane_text "$session")" == "$(frame_text "$(printf '%s/%04d.txt' "$frames" "$last_wait")")" ]; then
             return 0
         fi
         sleep 0.1
     done
-    fail "$session: the pane does not show wait $((after + 1)) of the recording"
+    fail "$session: the pane does not show wait $((after + 1)) of the recording (the replay of the recording ends at wait $last_wait)"
     cat "$frames.err"
+    if [ "$last_wait" -gt "$after" ]; then
+        diff <(frame_text "$(printf '%s/%04d.txt' "$frames" "$last_wait")") \
+            <(pane_text "$session") | sed 's/^/    /'
+    else
+        echo "    the recording ends: $(tail -c 120 "$recording")"
+        pane_text "$session" | sed 's/^/    | /'
+    fi
     return 1
 }
 
@@ -52,6 +60,7 @@ start_game whole
 wait_for_file "$work/whole/pid" 50 || fail "the game did not start"
 compared=0
 turn=0
+typed=()
 while [ $compared -lt 400 ]; do
     expect_recorded_wait whole $compared "$recording" || break
     compared=$last_wait
@@ -61,13 +70,11 @@ while [ $compared -lt 400 ]; do
         turn=$((turn + 1))
         tm send-keys -t whole -l "$answer"
         tm send-keys -t whole Enter
+        typed+=("$answer"$'\n')
     else
         tm send-keys -t whole -l j
+        typed+=(j)
     fi
-    # The last wait answered, the game ends by itself.
-    [ -e "$work/whole/status" ] && break
-    sleep 0.05
-    [ -e "$work/whole/status" ] && break
 done
 check_terminal_given_back whole
 replay_recording "$recording"
@@ -106,11 +113,32 @@ status=$?
 grep -q '? 12 *$' "$frames/end.txt" || fail "the cut recording's end lacks the typed 12"
 cut_frames=$frames
 
-# ---- --play: the whole recording, 0.6 s slower at every key, twice as fast -----------------------
-# (Every wait then shows for at least 0.3 s, long enough for the pane to be read.)
+# ---- --play: the recorded game, twice as fast ----------------------------------------------------
+# The recording as it was, with 1.2 s more before the first key of each answer, so that every
+# wait shows long enough for the pane to be read. (A pause counts from the key before, so the
+# wheel's spins stay inside it.)
 paced=$work/paced.txt
-perl -CSD -pe 's/(\{Clock\ [^}]*\})|(?:\{Pause\ ([0-9.]+)\})?(\{\{|\{[^}]*\}|[^{\n]|\n)/
-    $1 \/\/ sprintf("{Pause %.2f}%s", ($2 \/\/ 0) + 0.6, $3)/gex' "$recording" > "$paced"
+python3 - "$recording" "$paced" "${typed[@]}" << 'PYTHON'
+import re, sys
+recording, paced, answers = sys.argv[1], sys.argv[2], sys.argv[3:]
+starts, at = set(), 0
+for answer in answers:
+    starts.add(at)
+    at += len(answer)
+out, key, pause = [], 0, 0
+for clock, seconds, key_text in re.findall(
+        r"(\{Clock [^}]*\})|\{Pause ([0-9.]+)\}|(\{\{|\{[^}]*\}|.|\n)",
+        open(recording, encoding="utf-8").read(), re.S):
+    if clock:
+        out.append(clock)
+    elif seconds:
+        pause += float(seconds)
+    else:
+        pause += 1.2 if key in starts else 0
+        out.append("{Pause %.2f}%s" % (pause, key_text))
+        key, pause = key + 1, 0
+open(paced, "w", encoding="utf-8").write("".join(out))
+PYTHON
 replay_recording "$paced"
 [ "$last_wait" -eq "$compared" ] || fail "the paced recording replays to wait $last_wait"
 game_arguments=(--terminal --play "$paced" --speed 2)
