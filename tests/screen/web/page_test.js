@@ -13,6 +13,7 @@
 // Exit status 77 when Chromium or playwright-core is missing (1 when the environment variable CI
 // is set).
 
+const { spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
