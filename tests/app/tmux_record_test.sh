@@ -114,7 +114,7 @@ grep -q '? 12 *$' "$frames/end.txt" || fail "the cut recording's end lacks the t
 cut_frames=$frames
 
 # ---- --play: the recorded game, twice as fast ----------------------------------------------------
-# The recording as it was, with 1.2 s more before the first key of each answer, so that every
+# The recording as it was, with 2.4 s more before the first key of each answer, so that every
 # wait shows long enough for the pane to be read. (A pause counts from the key before, so the
 # wheel's spins stay inside it.)
 paced=$work/paced.txt
@@ -134,7 +134,7 @@ for clock, seconds, key_text in re.findall(
     elif seconds:
         pause += float(seconds)
     else:
-        pause += 1.2 if key in starts else 0
+        pause += 2.4 if key in starts else 0
         out.append("{Pause %.2f}%s" % (pause, key_text))
         key, pause = key + 1, 0
 open(paced, "w", encoding="utf-8").write("".join(out))
