@@ -1,0 +1,252 @@
+#include "screen/terminal/terminal_pixels.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace ww::terminal {
+
+namespace {
+
+// Sixel paints six pixel rows at a time; libchafa squeezes any other height into a multiple
+// of six, so every sixel image is given one.
+constexpr int sixelRows = 6;
+// The kitty terminal keeps every image sent; after this many the screen starts afresh.
+constexpr int kittyImagesBeforeClear = 200;
+// 4:3 from 320 x 200 pixels: each one 5 wide and 6 high.
+constexpr int aspectWidth = 5, aspectHeight = 6;
+
+constexpr int roundUp(int value, int step) {
+    return (value + step - 1) / step * step;
+}
+
+std::string moveTo(int line, int column) {
+    return "\033[" + std::to_string(line + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+// Releases a libchafa object with its own function.
+template <typename T, void (*release)(T*)>
+struct Released {
+    void operator()(T* object) const { release(object); }
+};
+using CanvasConfig =
+    std::unique_ptr<ChafaCanvasConfig, Released<ChafaCanvasConfig, chafa_canvas_config_unref>>;
+using Canvas = std::unique_ptr<ChafaCanvas, Released<ChafaCanvas, chafa_canvas_unref>>;
+using TermInfo = std::unique_ptr<ChafaTermInfo, Released<ChafaTermInfo, chafa_term_info_unref>>;
+
+// The pixels of a rectangle of the placement's cells, RGBA; transparent outside the picture,
+// so that what lies around it is left as it is.
+std::vector<std::uint8_t> cellPixels(const Picture& picture, const PixelPlacement& placement,
+                                     int x0, int y0, int width, int height) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
+    const int pictureRight = placement.left + pictureWidth * placement.scaleX;
+    const int pictureBottom = placement.top + pictureHeight * placement.scaleY;
+    for (int y = 0; y < height; ++y) {
+        const int screenY = y0 + y;
+        if (screenY < placement.top || screenY >= pictureBottom)
+            continue;
+        const int pictureY = (screenY - placement.top) / placement.scaleY;
+        std::uint8_t* out = &pixels[static_cast<std::size_t>(y) * width * 4];
+        for (int x = 0; x < width; ++x, out += 4) {
+            const int screenX = x0 + x;
+            if (screenX < placement.left || screenX >= pictureRight)
+                continue;
+            const int pictureX = (screenX - placement.left) / placement.scaleX;
+            const Rgb rgb = colourRgb(picture[pixelIndex(pictureX, pictureY)]);
+            out[0] = rgb.red;
+            out[1] = rgb.green;
+            out[2] = rgb.blue;
+            out[3] = 255;
+        }
+    }
+    return pixels;
+}
+
+// The image of these pixels as libchafa writes it for the protocol, placed over this many
+// cells.
+std::string encode(PixelProtocol protocol, const std::vector<std::uint8_t>& pixels, int width,
+                   int height, CellPixels cell, int columns, int lines) {
+    CanvasConfig config{chafa_canvas_config_new()};
+    if (protocol == PixelProtocol::sixel) {
+        // Sixel knows nothing of cells: one tall cell per six rows gives the exact pixel size.
+        chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SIXELS);
+        chafa_canvas_config_set_geometry(config.get(), 1, height / sixelRows);
+        chafa_canvas_config_set_cell_geometry(config.get(), width, sixelRows);
+    } else {
+        chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_KITTY);
+        chafa_canvas_config_set_geometry(config.get(), columns, lines);
+        chafa_canvas_config_set_cell_geometry(config.get(), cell.width, cell.height);
+    }
+    chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
+    Canvas canvas{chafa_canvas_new(config.get())};
+    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(), width,
+                                 height, width * 4);
+    static const TermInfo termInfo{chafa_term_db_get_fallback_info(chafa_term_db_get_default())};
+    GString* printed = chafa_canvas_print(canvas.get(), termInfo.get());
+    std::string bytes(printed->str, printed->len);
+    g_string_free(printed, TRUE);
+    if (protocol == PixelProtocol::kitty) {
+        // Quietly (no answer that would come in as keys), and the cursor stays put.
+        constexpr std::string_view start = "\033_Ga=T,";
+        if (bytes.starts_with(start))
+            bytes.insert(start.size(), "q=2,C=1,");
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<GraphicsChoice> parseGraphicsChoice(std::string_view text) {
+    if (text == "auto")
+        return GraphicsChoice::automatic;
+    if (text == "pixels")
+        return GraphicsChoice::pixels;
+    if (text == "blocks")
+        return GraphicsChoice::blocks;
+    if (text == "text")
+        return GraphicsChoice::text;
+    return std::nullopt;
+}
+
+std::optional<PixelProtocol> pixelProtocolFor(GraphicsChoice choice,
+                                              const TerminalAnswers& answers) {
+    if (choice != GraphicsChoice::automatic && choice != GraphicsChoice::pixels)
+        return std::nullopt;
+    // Sixel first where both are offered: it is the one xterm, foot and WezTerm share.
+    if (answers.sixel)
+        return PixelProtocol::sixel;
+    if (answers.kitty)
+        return PixelProtocol::kitty;
+    if (choice == GraphicsChoice::pixels)
+        return PixelProtocol::sixel;
+    return std::nullopt;
+}
+
+std::optional<PixelPlacement> placePicture(int lines, int columns, CellPixels cell) {
+    if (!cell.known() || lines < 2 || columns < 1)
+        return std::nullopt;
+    const int width = columns * cell.width, height = (lines - 1) * cell.height;
+    int scaleX = 0, scaleY = 0;
+    if (const int times =
+            std::min(width / (pictureWidth * aspectWidth), height / (pictureHeight * aspectHeight));
+        times > 0) {
+        scaleX = aspectWidth * times;
+        scaleY = aspectHeight * times;
+    } else {
+        scaleX = scaleY = std::min(width / pictureWidth, height / pictureHeight);
+    }
+    if (scaleX == 0)
+        return std::nullopt;
+    const int left = (width - pictureWidth * scaleX) / 2;
+    const int top = (height - pictureHeight * scaleY) / 2;
+    const int right = left + pictureWidth * scaleX, bottom = top + pictureHeight * scaleY;
+    PixelPlacement placement{};
+    placement.cell = cell;
+    placement.scaleX = scaleX;
+    placement.scaleY = scaleY;
+    placement.line = top / cell.height;
+    placement.column = left / cell.width;
+    placement.lines = (bottom + cell.height - 1) / cell.height - placement.line;
+    placement.columns = (right + cell.width - 1) / cell.width - placement.column;
+    placement.left = left - placement.column * cell.width;
+    placement.top = top - placement.line * cell.height;
+    return placement;
+}
+
+std::vector<CellRectangle> changedCells(const PixelPlacement& placement, const Picture& before,
+                                        const Picture& now) {
+    // For every line of cells, the first and last column that changed.
+    std::vector<std::pair<int, int>> changed(static_cast<std::size_t>(placement.lines),
+                                             {placement.columns, -1});
+    const CellPixels cell = placement.cell;
+    for (int y = 0; y < pictureHeight; ++y) {
+        const int firstLine = (placement.top + y * placement.scaleY) / cell.height;
+        const int lastLine = (placement.top + (y + 1) * placement.scaleY - 1) / cell.height;
+        for (int x = 0; x < pictureWidth; ++x) {
+            if (before[pixelIndex(x, y)] == now[pixelIndex(x, y)])
+                continue;
+            const int firstColumn = (placement.left + x * placement.scaleX) / cell.width;
+            const int lastColumn = (placement.left + (x + 1) * placement.scaleX - 1) / cell.width;
+            for (int line = firstLine; line <= lastLine; ++line) {
+                auto& [first, last] = changed[static_cast<std::size_t>(line)];
+                first = std::min(first, firstColumn);
+                last = std::max(last, lastColumn);
+            }
+        }
+    }
+    std::vector<CellRectangle> rectangles;
+    for (int line = 0; line < placement.lines; ++line) {
+        const auto [first, last] = changed[static_cast<std::size_t>(line)];
+        if (last < 0)
+            continue;
+        CellRectangle* previous = rectangles.empty() ? nullptr : &rectangles.back();
+        if (previous != nullptr && previous->line + previous->lines == line) {
+            const int right = std::max(previous->column + previous->columns, last + 1);
+            previous->column = std::min(previous->column, first);
+            previous->columns = right - previous->column;
+            ++previous->lines;
+        } else {
+            rectangles.push_back({line, first, 1, last + 1 - first});
+        }
+    }
+    return rectangles;
+}
+
+PixelScreen::PixelScreen(PixelProtocol protocol) : protocol_(protocol) {}
+
+PixelScreen::~PixelScreen() = default;
+
+void PixelScreen::forget() {
+    shown_.reset();
+    shownPlacement_.reset();
+    imagesSinceClear_ = 0;
+}
+
+std::string PixelScreen::removeAll() const {
+    // Every placement and the image data behind it.
+    return protocol_ == PixelProtocol::kitty ? "\033_Ga=d,d=A,q=2\033\\" : "";
+}
+
+std::string PixelScreen::update(const Picture& picture, const PixelPlacement& placement) {
+    std::vector<CellRectangle> cells;
+    bool whole = !shown_ || shownPlacement_ != placement;
+    if (!whole) {
+        cells = changedCells(placement, *shown_, picture);
+        whole = protocol_ == PixelProtocol::kitty &&
+                imagesSinceClear_ + static_cast<int>(cells.size()) > kittyImagesBeforeClear;
+    }
+    std::string bytes;
+    if (whole) {
+        if (imagesSinceClear_ > 0)
+            bytes += removeAll();
+        imagesSinceClear_ = 0;
+        cells = {CellRectangle{0, 0, placement.lines, placement.columns}};
+    }
+    for (const CellRectangle& rectangle : cells) {
+        bytes += moveTo(placement.line + rectangle.line, placement.column + rectangle.column);
+        bytes += draw(picture, placement, rectangle);
+        ++imagesSinceClear_;
+    }
+    shown_ = picture;
+    shownPlacement_ = placement;
+    return bytes;
+}
+
+std::string PixelScreen::draw(const Picture& picture, const PixelPlacement& placement,
+                              const CellRectangle& cells) {
+    const CellPixels cell = placement.cell;
+    const int width = cells.columns * cell.width;
+    int height = cells.lines * cell.height;
+    if (protocol_ == PixelProtocol::sixel) {
+        // The rows added below the cells lie outside the picture or show it as it is now.
+        height = roundUp(height, sixelRows);
+    }
+    const std::vector<std::uint8_t> pixels = cellPixels(
+        picture, placement, cells.column * cell.width, cells.line * cell.height, width, height);
+    return encode(protocol_, pixels, width, height, cell, cells.columns, cells.lines);
+}
+
+}  // namespace ww::terminal

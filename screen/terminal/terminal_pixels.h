@@ -1,0 +1,87 @@
+#pragma once
+// The picture itself, pixel for pixel, on terminals that show images: where it goes, which
+// cells changed, and the bytes (sixel or the kitty graphics protocol, encoded by libchafa).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/picture.h"
+#include "screen/terminal/terminal_probe.h"
+
+namespace ww::terminal {
+
+/// How the terminal is asked to show the game (--terminal-graphics).
+enum class GraphicsChoice {
+    automatic,  // pixels where the terminal says it can, else blocks
+    pixels,     // pixels even where the terminal does not say so
+    blocks,     // the whole picture in half blocks where it fits, else the text grid
+    text,       // always the text grid, one cell per character
+};
+
+/// The choice written as "auto", "pixels", "blocks" or "text"; nothing for anything else.
+std::optional<GraphicsChoice> parseGraphicsChoice(std::string_view text);
+
+/// The image protocol the terminal speaks.
+enum class PixelProtocol { sixel, kitty };
+
+/// The protocol for these answers and choice, or nothing when the picture is to be drawn in
+/// character cells.
+std::optional<PixelProtocol> pixelProtocolFor(GraphicsChoice choice,
+                                              const TerminalAnswers& answers);
+
+/// Where the picture is drawn on a terminal that shows pixels.
+struct PixelPlacement {
+    CellPixels cell;
+    int scaleX, scaleY;  // screen pixels per picture pixel
+    int line, column;    // the top left cell the picture touches
+    int lines, columns;  // how many cells it touches
+    int left, top;       // the picture's first pixel inside that cell
+    friend bool operator==(const PixelPlacement&, const PixelPlacement&) = default;
+};
+
+/// The picture scaled by whole pixels, at 4:3 (5 x 6 per pixel or a multiple) where that fits,
+/// else at the largest equal scale, centred in a terminal of this many lines and columns; the
+/// last line stays free so that no image makes the screen scroll. Nothing when not even one
+/// screen pixel per picture pixel fits.
+std::optional<PixelPlacement> placePicture(int lines, int columns, CellPixels cell);
+
+/// A rectangle of cells, counted from the placement's top left cell.
+struct CellRectangle {
+    int line, column, lines, columns;
+    friend bool operator==(const CellRectangle&, const CellRectangle&) = default;
+};
+
+/// The cells whose pixels differ between the two pictures, as one rectangle per run of
+/// neighbouring changed lines, spanning the columns changed in that run.
+std::vector<CellRectangle> changedCells(const PixelPlacement& placement, const Picture& before,
+                                        const Picture& now);
+
+/// Keeps what the terminal shows, and writes the bytes that bring it up to date.
+class PixelScreen {
+  public:
+    explicit PixelScreen(PixelProtocol protocol);
+    ~PixelScreen();
+    PixelScreen(const PixelScreen&) = delete;
+    PixelScreen& operator=(const PixelScreen&) = delete;
+
+    /// The bytes that show the picture at the placement: all of it when nothing is known to be
+    /// shown there, else only the cells that changed.
+    std::string update(const Picture& picture, const PixelPlacement& placement);
+    /// Forgets what is shown, after the screen has been cleared.
+    void forget();
+    /// The bytes that take every image away (kitty keeps them apart from the text).
+    std::string removeAll() const;
+
+  private:
+    std::string draw(const Picture& picture, const PixelPlacement& placement,
+                     const CellRectangle& cells);
+    PixelProtocol protocol_;
+    std::optional<Picture> shown_;
+    std::optional<PixelPlacement> shownPlacement_;
+    int imagesSinceClear_ = 0;
+};
+
+}  // namespace ww::terminal

@@ -1,0 +1,165 @@
+#include "screen/terminal/terminal_probe.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <vector>
+
+namespace ww::terminal {
+
+namespace {
+
+constexpr char escape = '\033';
+
+// The numbers of a control sequence's parameters, "63;1;4" -> {63, 1, 4}; empty ones are 0.
+std::vector<int> parameters(std::string_view text) {
+    std::vector<int> numbers;
+    while (true) {
+        const std::size_t end = std::min(text.find(';'), text.size());
+        int number = 0;
+        std::from_chars(text.data(), text.data() + end, number);
+        numbers.push_back(number);
+        if (end == text.size())
+            return numbers;
+        text.remove_prefix(end + 1);
+    }
+}
+
+}  // namespace
+
+std::string_view probeQueries() {
+    // A one-pixel image that is only checked, never stored (a=q), under an id of our own.
+    return "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\"
+           "\033[16t"
+           "\033[c";
+}
+
+bool AnswerReader::feed(char byte) {
+    switch (state_) {
+        case State::plain:
+            if (byte == escape)
+                state_ = State::escape;
+            return false;
+        case State::escape:
+            sequence_.clear();
+            introducer_ = byte;
+            if (byte == '[') {
+                state_ = State::controlSequence;
+            } else if (byte == '_' || byte == 'P' || byte == ']' || byte == '^') {
+                state_ = State::stringSequence;
+            } else {
+                state_ = byte == escape ? State::escape : State::plain;
+            }
+            return false;
+        case State::controlSequence:
+            if (byte >= 0x40 && byte <= 0x7e) {
+                sequence_ += byte;
+                state_ = State::plain;
+                finishSequence();
+                return answers_.answered;
+            }
+            sequence_ += byte;
+            return false;
+        case State::stringSequence:
+            if (byte == escape) {
+                state_ = State::stringEscape;
+            } else if (byte == '\a') {
+                state_ = State::plain;
+                finishSequence();
+            } else {
+                sequence_ += byte;
+            }
+            return false;
+        case State::stringEscape:
+            // ESC \ ends the string; any other escape starts a new sequence.
+            finishSequence();
+            state_ = State::escape;
+            if (byte == '\\')
+                state_ = State::plain;
+            else
+                return feed(byte);
+            return false;
+    }
+    return false;
+}
+
+void AnswerReader::finishSequence() {
+    const std::string_view text = sequence_;
+    if (introducer_ == '[' && text.size() >= 2 && text.front() == '?' && text.back() == 'c') {
+        // Primary device attributes: a terminal class (62 and up for the VT220's family, whose
+        // attributes follow) and its attributes, 4 being sixel graphics.
+        const std::vector<int> numbers = parameters(text.substr(1, text.size() - 2));
+        answers_.answered = true;
+        if (numbers.front() >= 60) {
+            for (std::size_t i = 1; i < numbers.size(); ++i)
+                answers_.sixel = answers_.sixel || numbers[i] == 4;
+        }
+    } else if (introducer_ == '[' && text.size() >= 2 && text.back() == 't') {
+        const std::vector<int> numbers = parameters(text.substr(0, text.size() - 1));
+        if (numbers.size() == 3 && numbers[0] == 6 && numbers[1] > 0 && numbers[2] > 0)
+            answers_.cell = CellPixels{numbers[2], numbers[1]};
+    } else if (introducer_ == '_' && text.starts_with("Gi=31") && text.ends_with(";OK")) {
+        answers_.kitty = true;
+    }
+}
+
+TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds timeout) {
+    termios saved{};
+    const bool haveSaved = tcgetattr(inFd, &saved) == 0;
+    if (haveSaved) {
+        // The answers must not show on the screen, and must come byte by byte.
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        quiet.c_cc[VMIN] = 1;
+        quiet.c_cc[VTIME] = 0;
+        tcsetattr(inFd, TCSANOW, &quiet);
+    }
+    AnswerReader reader;
+    std::string_view queries = probeQueries();
+    while (!queries.empty()) {
+        const ssize_t written = write(outFd, queries.data(), queries.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        queries.remove_prefix(static_cast<std::size_t>(written));
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd input{inFd, POLLIN, 0};
+        const int ready = poll(&input, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || (input.revents & POLLIN) == 0)
+            break;
+        // One byte at a time, so that a key typed right after the answers stays unread.
+        char byte = 0;
+        const ssize_t got = read(inFd, &byte, 1);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0 || reader.feed(byte))
+            break;
+    }
+    if (haveSaved)
+        tcsetattr(inFd, TCSANOW, &saved);
+    return reader.answers();
+}
+
+CellPixels kernelCellPixels(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return {};
+    // Some terminals count their inner border in: the whole division drops it.
+    return CellPixels{size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
+}
+
+}  // namespace ww::terminal

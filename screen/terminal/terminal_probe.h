@@ -1,0 +1,55 @@
+#pragma once
+// Asks the terminal at start-up whether it shows pixels (sixel, the kitty graphics protocol) and
+// how large its character cells are, reading the answers out of the input before any key.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace ww::terminal {
+
+/// The size of one character cell in screen pixels; 0 x 0 when unknown.
+struct CellPixels {
+    int width = 0, height = 0;
+    bool known() const { return width > 0 && height > 0; }
+    friend bool operator==(const CellPixels&, const CellPixels&) = default;
+};
+
+/// What the terminal said of itself.
+struct TerminalAnswers {
+    bool answered = false;  // the device attributes came back: the probe is complete
+    bool sixel = false;     // the device attributes name sixel graphics
+    bool kitty = false;     // the kitty graphics query was answered with OK
+    CellPixels cell;        // as the terminal reported it, when it did
+    friend bool operator==(const TerminalAnswers&, const TerminalAnswers&) = default;
+};
+
+/// The bytes that ask: the kitty graphics query, the cell size, and last the primary device
+/// attributes, which every terminal answers, so their answer ends the probe.
+std::string_view probeQueries();
+
+/// Reads the answers to probeQueries byte by byte; anything else between them is dropped.
+class AnswerReader {
+  public:
+    /// Takes one byte; true once the device attributes have been read whole.
+    bool feed(char byte);
+    /// What has been understood so far.
+    const TerminalAnswers& answers() const { return answers_; }
+
+  private:
+    void finishSequence();
+    enum class State { plain, escape, controlSequence, stringSequence, stringEscape };
+    State state_ = State::plain;
+    char introducer_ = 0;
+    std::string sequence_;
+    TerminalAnswers answers_;
+};
+
+/// Sends probeQueries to outFd and reads the answers from inFd (a terminal) for at most timeout,
+/// with echo and line editing off meanwhile. Reads nothing after the last answer.
+TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds timeout);
+
+/// The cell size the kernel knows for the terminal on fd (TIOCGWINSZ), or 0 x 0.
+CellPixels kernelCellPixels(int fd);
+
+}  // namespace ww::terminal
