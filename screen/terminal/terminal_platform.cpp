@@ -28,6 +28,8 @@
 #include "screen/stop_signals.h"
 #include "screen/terminal/terminal_cells.h"
 #include "screen/terminal/terminal_keys.h"
+#include "screen/terminal/terminal_pixels.h"
+#include "screen/terminal/terminal_probe.h"
 #include "screen/terminal/terminal_symbols.h"
 
 // Last: term.h defines its capability names (lines, columns, ...) as macros.
@@ -86,6 +88,9 @@ constexpr int escapeDelayMs = 50;
 constexpr int emptyWakesForLostTerminal = 20;
 constexpr const char* synchronizedBegin = "\033[?2026h";
 constexpr const char* synchronizedEnd = "\033[?2026l";
+// Local terminals answer within milliseconds; this leaves room for a slow connection.
+constexpr std::chrono::milliseconds probeTimeout{500};
+constexpr const char* graphicsVariable = "WARENWETTE_TERMINAL_GRAPHICS";
 // The longest that fits is shown.
 const wchar_t* const tooSmallMessages[] = {
     L"Bitte das Fenster auf mindestens 40 \u00d7 25 Zeichen vergr\u00f6\u00dfern.",
@@ -163,7 +168,8 @@ int directColourCount(const std::string& name) {
 
 class TerminalPlatform final : public Platform {
   public:
-    TerminalPlatform(std::string term, bool unicode) : term_(std::move(term)), unicode_(unicode) {}
+    TerminalPlatform(std::string term, bool unicode, GraphicsChoice graphics)
+        : term_(std::move(term)), unicode_(unicode), graphics_(graphics) {}
     ~TerminalPlatform() override { close(); }
 
     void open() override;
@@ -184,6 +190,8 @@ class TerminalPlatform final : public Platform {
     bool drainCurses();
     void throwIfStopped() const;
     void render(bool synchronized);
+    void probePixels();
+    bool renderPixels(bool synchronized);
     void drawTooSmall();
     void drawFull(Origin origin);
     void drawCompact(Origin origin);
@@ -192,7 +200,7 @@ class TerminalPlatform final : public Platform {
     void showCursor();
     void placeCursor(Layout layout, Origin origin);
     void writeToTerminal(const char* bytes) const;
-    Layout currentLayout() const { return chooseLayout(LINES, COLS); }
+    Layout currentLayout() const;
 
     std::string term_;
     bool unicode_ = true;  // UTF-8; otherwise the locale's 8-bit set, without block characters
@@ -225,6 +233,13 @@ class TerminalPlatform final : public Platform {
     Layout shownLayout_ = Layout::tooSmall;
     int cursorState_ = -1;  // the last cursor look: 0 hidden, 1 overwrite, 2 insert
     int shownCursor_ = 0;   // a look to show once the update is out
+
+    // The picture in pixels, where the terminal shows them.
+    GraphicsChoice graphics_;
+    std::unique_ptr<PixelScreen> pixels_;
+    CellPixels answeredCell_;
+    std::optional<PixelPlacement> pixelPlacement_;  // where they were last drawn
+    int pixelLines_ = -1, pixelColumns_ = -1;
 };
 
 void TerminalPlatform::open() {
@@ -283,6 +298,26 @@ void TerminalPlatform::open() {
     winch.sa_handler = onWindowChange;
     sigemptyset(&winch.sa_mask);
     sigaction(SIGWINCH, &winch, &cursesWinchAction);
+    if (graphics_ == GraphicsChoice::automatic || graphics_ == GraphicsChoice::pixels)
+        probePixels();
+}
+
+// On the alternate screen, whose first picture paints over anything a terminal printed of the
+// queries; the answers are read before any key.
+void TerminalPlatform::probePixels() {
+    wnoutrefresh(stdscr);
+    doupdate();
+    const TerminalAnswers answers = probeTerminal(STDIN_FILENO, STDOUT_FILENO, probeTimeout);
+    if (const auto protocol = pixelProtocolFor(graphics_, answers)) {
+        pixels_ = std::make_unique<PixelScreen>(*protocol);
+        answeredCell_ = answers.cell;
+    }
+    clearok(curscr, TRUE);
+}
+
+Layout TerminalPlatform::currentLayout() const {
+    const Layout layout = chooseLayout(LINES, COLS);
+    return graphics_ == GraphicsChoice::text && layout == Layout::full ? Layout::compact : layout;
 }
 
 void TerminalPlatform::lookUpKeys() {
@@ -339,6 +374,8 @@ void TerminalPlatform::close() {
         return;
     open_ = false;
     restoreSignals();
+    if (pixels_)
+        writeToTerminal(pixels_->removeAll().c_str());
     if (cursorShapeChanged_ && cursorShapeReset_ != nullptr)
         writeToTerminal(cursorShapeReset_);
     curs_set(1);
@@ -441,8 +478,50 @@ void TerminalPlatform::drawCompact(Origin origin) {
     }
 }
 
+// Draws the picture in pixels where the terminal shows them and it fits; false where cells
+// are to be drawn instead.
+bool TerminalPlatform::renderPixels(bool synchronized) {
+    std::optional<PixelPlacement> placement;
+    if (pixels_ && haveView_ && currentLayout() != Layout::tooSmall) {
+        const CellPixels cell =
+            answeredCell_.known() ? answeredCell_ : kernelCellPixels(STDOUT_FILENO);
+        placement = placePicture(LINES, COLS, cell);
+    }
+    if (!placement) {
+        if (pixelPlacement_) {
+            // Back to cells: every cell is painted again.
+            writeToTerminal(pixels_->removeAll().c_str());
+            pixelPlacement_.reset();
+            shownLines_ = -1;
+        }
+        return false;
+    }
+    if (placement != pixelPlacement_ || LINES != pixelLines_ || COLS != pixelColumns_) {
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        if (pixelPlacement_)
+            writeToTerminal(pixels_->removeAll().c_str());
+        pixels_->forget();
+        pixelPlacement_ = placement;
+        pixelLines_ = LINES;
+        pixelColumns_ = COLS;
+        shownLines_ = -1;
+    }
+    // The picture shows the edit cursor itself: the terminal's stays hidden.
+    placeCursor(Layout::full, Origin{0, 0});
+    wnoutrefresh(stdscr);
+    doupdate();
+    std::string bytes = pixels_->update(picture_, *placement);
+    if (synchronized)
+        bytes = syncBegin_ + bytes + syncEnd_;
+    writeToTerminal(bytes.c_str());
+    return true;
+}
+
 // The one place where a frame is drawn, in the rendering that fits the terminal.
 void TerminalPlatform::render(bool synchronized) {
+    if (renderPixels(synchronized))
+        return;
     const Layout layout = currentLayout();
     if (LINES != shownLines_ || COLS != shownColumns_ || layout != shownLayout_) {
         shownLines_ = LINES;
@@ -628,7 +707,17 @@ void TerminalPlatform::hold(std::chrono::milliseconds duration) {
 
 }  // namespace
 
-std::unique_ptr<Platform> createTerminalPlatform(std::string& whyNot) {
+std::unique_ptr<Platform> createTerminalPlatform(std::string& whyNot,
+                                                 std::optional<GraphicsChoice> graphics) {
+    if (const char* variable = std::getenv(graphicsVariable);
+        !graphics && variable != nullptr && *variable != '\0') {
+        graphics = parseGraphicsChoice(variable);
+        if (!graphics) {
+            whyNot = std::string(graphicsVariable) + " must be auto, pixels, blocks or text";
+            return nullptr;
+        }
+    }
+    graphics = graphics.value_or(GraphicsChoice::automatic);
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         whyNot = "standard input and output are not a terminal";
         return nullptr;
@@ -653,7 +742,7 @@ std::unique_ptr<Platform> createTerminalPlatform(std::string& whyNot) {
     const std::string direct = directColourVariant(term);
     if (!direct.empty() && directColourCount(direct) >= 0x1000000)
         term = direct;
-    return std::make_unique<TerminalPlatform>(term, unicode);
+    return std::make_unique<TerminalPlatform>(term, unicode, *graphics);
 }
 
 }  // namespace ww

@@ -2,13 +2,17 @@
 // The terminal backend: plays in the terminal the program was started from, through ncurses.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "screen/platform.h"
+#include "screen/terminal/terminal_pixels.h"
 
 namespace ww {
 
-/// A platform on the terminal of standard input and output, or null with the reason in whyNot.
-std::unique_ptr<Platform> createTerminalPlatform(std::string& whyNot);
+/// A platform on the terminal of standard input and output, or null with the reason in whyNot;
+/// graphics as asked, else as WARENWETTE_TERMINAL_GRAPHICS says, else chosen by the terminal.
+std::unique_ptr<Platform> createTerminalPlatform(
+    std::string& whyNot, std::optional<terminal::GraphicsChoice> graphics = std::nullopt);
 
 }  // namespace ww
