@@ -9,20 +9,104 @@ namespace ww::terminal {
 
 namespace {
 
-// Sixel paints six pixel rows at a time; libchafa squeezes any other height into a multiple
-// of six, so every sixel image is given one.
-constexpr int sixelRows = 6;
 // The kitty terminal keeps every image sent; after this many the screen starts afresh.
 constexpr int kittyImagesBeforeClear = 200;
 // 4:3 from 320 x 200 pixels: each one 5 wide and 6 high.
 constexpr int aspectWidth = 5, aspectHeight = 6;
-
-constexpr int roundUp(int value, int step) {
-    return (value + step - 1) / step * step;
-}
+// A pixel of a rectangle that lies outside the picture: left as the terminal shows it.
+constexpr std::uint8_t outside = 0xff;
+constexpr int sixelRows = 6;
 
 std::string moveTo(int line, int column) {
     return "\033[" + std::to_string(line + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+// The colours of a rectangle of screen pixels, counted from the placement's top left cell.
+std::vector<std::uint8_t> screenColours(const Picture& picture, const PixelPlacement& placement,
+                                        int x0, int y0, int width, int height) {
+    std::vector<std::uint8_t> colours(static_cast<std::size_t>(width) * height, outside);
+    const int pictureRight = placement.left + pictureWidth * placement.scaleX;
+    const int pictureBottom = placement.top + pictureHeight * placement.scaleY;
+    for (int y = 0; y < height; ++y) {
+        const int screenY = y0 + y;
+        if (screenY < placement.top || screenY >= pictureBottom)
+            continue;
+        const int pictureY = (screenY - placement.top) / placement.scaleY;
+        std::uint8_t* out = &colours[static_cast<std::size_t>(y) * width];
+        for (int x = 0; x < width; ++x) {
+            const int screenX = x0 + x;
+            if (screenX >= placement.left && screenX < pictureRight) {
+                out[x] =
+                    picture[pixelIndex((screenX - placement.left) / placement.scaleX, pictureY)];
+            }
+        }
+    }
+    return colours;
+}
+
+// One colour's run of sixels: the character, or the repeat for four and more.
+void appendSixels(std::string& out, char sixel, int count) {
+    if (count > 3) {
+        out += '!' + std::to_string(count) + sixel;
+    } else {
+        out.append(static_cast<std::size_t>(count), sixel);
+    }
+}
+
+// Sixel by hand: libchafa 1.12 always picks its own palette by median cut, which merges a rare
+// colour (the edit cursor's yellow) with a common one. The game's 16 colours fit the registers.
+std::string sixelImage(const std::vector<std::uint8_t>& colours, int width, int height) {
+    // P2 = 1: pixels no colour sets keep what is there.
+    std::string out = "\033P0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+    bool used[colourCount] = {};
+    for (std::uint8_t colour : colours) {
+        if (colour != outside)
+            used[colour] = true;
+    }
+    auto percent = [](int value) { return std::to_string((value * 100 + 127) / 255); };
+    for (int colour = 0; colour < colourCount; ++colour) {
+        if (!used[colour])
+            continue;
+        const Rgb rgb = colourRgb(colour);
+        out += "#" + std::to_string(colour) + ";2;" + percent(rgb.red) + ";" + percent(rgb.green) +
+               ";" + percent(rgb.blue);
+    }
+    std::vector<char> sixels(static_cast<std::size_t>(width));
+    for (int top = 0; top < height; top += sixelRows) {
+        const int rows = std::min(sixelRows, height - top);
+        bool firstColour = true;
+        for (int colour = 0; colour < colourCount; ++colour) {
+            if (!used[colour])
+                continue;
+            int last = -1;
+            for (int x = 0; x < width; ++x) {
+                int bits = 0;
+                for (int row = 0; row < rows; ++row) {
+                    if (colours[static_cast<std::size_t>(top + row) * width + x] == colour)
+                        bits |= 1 << row;
+                }
+                sixels[static_cast<std::size_t>(x)] = static_cast<char>('?' + bits);
+                if (bits != 0)
+                    last = x;
+            }
+            if (last < 0)
+                continue;
+            out += firstColour ? "#" : "$#";
+            out += std::to_string(colour);
+            firstColour = false;
+            for (int x = 0; x <= last;) {
+                int run = 1;
+                while (x + run <= last && sixels[static_cast<std::size_t>(x + run)] ==
+                                              sixels[static_cast<std::size_t>(x)])
+                    ++run;
+                appendSixels(out, sixels[static_cast<std::size_t>(x)], run);
+                x += run;
+            }
+        }
+        if (top + sixelRows < height)
+            out += '-';
+    }
+    return out + "\033\\";
 }
 
 // Releases a libchafa object with its own function.
@@ -35,65 +119,38 @@ using CanvasConfig =
 using Canvas = std::unique_ptr<ChafaCanvas, Released<ChafaCanvas, chafa_canvas_unref>>;
 using TermInfo = std::unique_ptr<ChafaTermInfo, Released<ChafaTermInfo, chafa_term_info_unref>>;
 
-// The pixels of a rectangle of the placement's cells, RGBA; transparent outside the picture,
-// so that what lies around it is left as it is.
-std::vector<std::uint8_t> cellPixels(const Picture& picture, const PixelPlacement& placement,
-                                     int x0, int y0, int width, int height) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
-    const int pictureRight = placement.left + pictureWidth * placement.scaleX;
-    const int pictureBottom = placement.top + pictureHeight * placement.scaleY;
-    for (int y = 0; y < height; ++y) {
-        const int screenY = y0 + y;
-        if (screenY < placement.top || screenY >= pictureBottom)
+// The kitty image of these colours over this many cells, as libchafa writes it: the pixels go
+// as they are, so they come out exact.
+std::string kittyImage(const std::vector<std::uint8_t>& colours, int width, int height,
+                       CellPixels cell, int columns, int lines) {
+    std::vector<std::uint8_t> rgba(colours.size() * 4, 0);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        if (colours[i] == outside)
             continue;
-        const int pictureY = (screenY - placement.top) / placement.scaleY;
-        std::uint8_t* out = &pixels[static_cast<std::size_t>(y) * width * 4];
-        for (int x = 0; x < width; ++x, out += 4) {
-            const int screenX = x0 + x;
-            if (screenX < placement.left || screenX >= pictureRight)
-                continue;
-            const int pictureX = (screenX - placement.left) / placement.scaleX;
-            const Rgb rgb = colourRgb(picture[pixelIndex(pictureX, pictureY)]);
-            out[0] = rgb.red;
-            out[1] = rgb.green;
-            out[2] = rgb.blue;
-            out[3] = 255;
-        }
+        const Rgb rgb = colourRgb(colours[i]);
+        rgba[i * 4] = rgb.red;
+        rgba[i * 4 + 1] = rgb.green;
+        rgba[i * 4 + 2] = rgb.blue;
+        rgba[i * 4 + 3] = 255;
     }
-    return pixels;
-}
-
-// The image of these pixels as libchafa writes it for the protocol, placed over this many
-// cells.
-std::string encode(PixelProtocol protocol, const std::vector<std::uint8_t>& pixels, int width,
-                   int height, CellPixels cell, int columns, int lines) {
     CanvasConfig config{chafa_canvas_config_new()};
-    if (protocol == PixelProtocol::sixel) {
-        // Sixel knows nothing of cells: one tall cell per six rows gives the exact pixel size.
-        chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SIXELS);
-        chafa_canvas_config_set_geometry(config.get(), 1, height / sixelRows);
-        chafa_canvas_config_set_cell_geometry(config.get(), width, sixelRows);
-    } else {
-        chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_KITTY);
-        chafa_canvas_config_set_geometry(config.get(), columns, lines);
-        chafa_canvas_config_set_cell_geometry(config.get(), cell.width, cell.height);
-    }
+    chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_KITTY);
+    chafa_canvas_config_set_geometry(config.get(), columns, lines);
+    chafa_canvas_config_set_cell_geometry(config.get(), cell.width, cell.height);
     chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
     Canvas canvas{chafa_canvas_new(config.get())};
-    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(), width,
+    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width,
                                  height, width * 4);
     static const TermInfo termInfo{chafa_term_db_get_fallback_info(chafa_term_db_get_default())};
     GString* printed = chafa_canvas_print(canvas.get(), termInfo.get());
     std::string bytes(printed->str, printed->len);
     g_string_free(printed, TRUE);
-    if (protocol == PixelProtocol::kitty) {
-        // Quietly (no answer that would come in as keys), and the cursor stays put.
-        constexpr std::string_view start = "\033_Ga=T,";
-        if (bytes.starts_with(start))
-            bytes.insert(start.size(), "q=2,C=1,");
-    }
+    // Quietly (no answer that would come in as keys), and the cursor stays put.
+    constexpr std::string_view start = "\033_Ga=T,";
+    if (bytes.starts_with(start))
+        bytes.insert(start.size(), "q=2,C=1,");
     return bytes;
 }
 
@@ -236,17 +293,14 @@ std::string PixelScreen::update(const Picture& picture, const PixelPlacement& pl
 }
 
 std::string PixelScreen::draw(const Picture& picture, const PixelPlacement& placement,
-                              const CellRectangle& cells) {
+                              const CellRectangle& cells) const {
     const CellPixels cell = placement.cell;
-    const int width = cells.columns * cell.width;
-    int height = cells.lines * cell.height;
-    if (protocol_ == PixelProtocol::sixel) {
-        // The rows added below the cells lie outside the picture or show it as it is now.
-        height = roundUp(height, sixelRows);
-    }
-    const std::vector<std::uint8_t> pixels = cellPixels(
+    const int width = cells.columns * cell.width, height = cells.lines * cell.height;
+    const std::vector<std::uint8_t> colours = screenColours(
         picture, placement, cells.column * cell.width, cells.line * cell.height, width, height);
-    return encode(protocol_, pixels, width, height, cell, cells.columns, cells.lines);
+    if (protocol_ == PixelProtocol::sixel)
+        return sixelImage(colours, width, height);
+    return kittyImage(colours, width, height, cell, cells.columns, cells.lines);
 }
 
 }  // namespace ww::terminal

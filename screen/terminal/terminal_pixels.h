@@ -1,6 +1,6 @@
 #pragma once
 // The picture itself, pixel for pixel, on terminals that show images: where it goes, which
-// cells changed, and the bytes (sixel or the kitty graphics protocol, encoded by libchafa).
+// cells changed, and the bytes (sixel, or the kitty graphics protocol encoded by libchafa).
 
 #include <memory>
 #include <optional>
@@ -77,7 +77,7 @@ class PixelScreen {
 
   private:
     std::string draw(const Picture& picture, const PixelPlacement& placement,
-                     const CellRectangle& cells);
+                     const CellRectangle& cells) const;
     PixelProtocol protocol_;
     std::optional<Picture> shown_;
     std::optional<PixelPlacement> shownPlacement_;

@@ -311,15 +311,22 @@ class PixelTerminal {
     int outside_ = 0;  // pixels painted beyond the screen
 };
 
-// A picture with every colour in it, and thin lines that a blurring scale would smear.
+// A picture like the game's: mostly one colour, thin lines that a blurring scale would smear,
+// every colour in a corner, and a rare one (the edit cursor's yellow) that a palette chosen
+// from the picture would lose.
 Picture testPicture() {
     Picture picture{};
-    for (int y = 0; y < pictureHeight; ++y) {
-        for (int x = 0; x < pictureWidth; ++x)
+    picture.fill(1);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 112; ++x)
             picture[pixelIndex(x, y)] = static_cast<std::uint8_t>((x / 7 + y / 5) % colourCount);
     }
     for (int x = 0; x < pictureWidth; ++x)
         picture[pixelIndex(x, 100)] = 15;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < cellSize; ++x)
+            picture[pixelIndex(312 + x, 28 + y)] = 14;
+    }
     return picture;
 }
 
