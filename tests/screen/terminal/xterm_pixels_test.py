@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""A whole game in a real xterm that shows sixel graphics (-ti vt340), 100 x 40 cells, under
+Xvfb, with the game's clock held at noon: at every wait the picture seen in a screenshot must
+equal the replay's frame for the same keys (warenwette-replay --clock 43200), pixel for pixel,
+sampled once per picture pixel at the scale the game chose.
+
+usage: xterm_pixels_test.py WARENWETTE WARENWETTE_REPLAY
+Exit 77 (skip) when xterm, Xvfb or their companions are missing, unless CI is set.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app"))
+import window_e2e  # noqa: E402  (the Xvfb, keyboard and screenshot machinery)
+from window_e2e import Failure, differing_pixels, picture_from_frame, read_ppm  # noqa: E402
+
+WIDTH, HEIGHT = window_e2e.WIDTH, window_e2e.HEIGHT
+TOOLS = window_e2e.TOOLS + ["xterm", "faketime"]
+TITLE = "warenwette-xterm-test"
+# No colour of the game's: the picture is what differs from it.
+BACKGROUND = "#123456"
+XTERM = ["xterm", "-ti", "vt340",
+         "-xrm", "XTerm*decTerminalID: vt340",
+         "-xrm", "XTerm*numColorRegisters: 256",
+         "-xrm", "XTerm*allowTitleOps: false",
+         "-fn", "10x20", "-geometry", "100x40+0+0",
+         "-bg", BACKGROUND, "-fg", "white", "-T", TITLE]
+# Four players, then a guess at every line entry and "j" at every key wait: the four small
+# guesses of round one are never all too high, so a player reaches the wheel.
+REGISTRATION = ["4", "Anna", "Bert", "Cleo", "Dora"]
+GUESSES = ["3", "2", "1", "0"]
+NOON = 43200
+
+
+def whole_game(replay, directory):
+    """The keys of a whole game, one entry per wait, and the frames of its waits."""
+    entries = []
+    frames = os.path.join(directory, "frames")
+    for turn in range(400):
+        script = "".join(entry + "\n" if kind == "line" else entry for kind, entry in entries)
+        shutil.rmtree(frames, ignore_errors=True)
+        result = subprocess.run([replay, "--clock", str(NOON), "--frames", frames, "-"],
+                                input=script.encode("utf-8"), capture_output=True, timeout=30)
+        waits = [line.split() for line in result.stdout.decode().splitlines()
+                 if not line.startswith("end ")]
+        if result.returncode == 0:
+            return entries, frames
+        if result.returncode != 3 or len(waits) != len(entries) + 1:
+            raise Failure("the replay cannot play on (status %d): %s"
+                          % (result.returncode, result.stderr.decode()))
+        kind = waits[-1][1]
+        if kind == "line":
+            answers = REGISTRATION + GUESSES * 40
+            entries.append(("line", answers[sum(1 for k, _ in entries if k == "line")]))
+        else:
+            entries.append(("key", "j"))
+    raise Failure("the game does not end")
+
+
+def picture_rectangle(ppm):
+    """Where the picture lies in a screenshot: everything that is not the background."""
+    box = subprocess.run(["convert", "ppm:-", "-format", "%@", "info:"], input=ppm,
+                         check=True, capture_output=True).stdout.decode()
+    size, left, top = box.replace("+", " ").split()
+    w, h = (int(v) for v in size.split("x"))
+    return int(left), int(top), w, h
+
+
+def sample(pixels, width, left, top, scale_x, scale_y):
+    """The picture, one screen pixel from the middle of each picture pixel."""
+    out = bytearray()
+    for y in range(HEIGHT):
+        row = (top + y * scale_y + scale_y // 2) * width
+        for x in range(WIDTH):
+            at = (row + left + x * scale_x + scale_x // 2) * 3
+            out += pixels[at:at + 3]
+    return bytes(out)
+
+
+class Xterm:
+    def __init__(self, display, program, directory):
+        self.display = display
+        self.status = os.path.join(directory, "status")
+        env = dict(display.env, LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC",
+                   FAKETIME_DONT_FAKE_MONOTONIC="1")
+        env.pop("WARENWETTE_TERMINAL_GRAPHICS", None)
+        env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"] + ":verify_asan_link_order=0"
+        # The game's exit status is noted, since xterm's own does not tell it.
+        game = "faketime -f '2026-12-23 12:00:00' '%s' --terminal; echo $? > '%s'" % (
+            program, self.status)
+        self.process = subprocess.Popen(XTERM + ["-e", "sh", "-c", game], env=env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        found = display.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             "^%s$" % TITLE])
+        self.window = found.split()[0].decode()
+        self.scale = None
+
+    def picture(self):
+        ppm = self.display.run(["import", "-window", self.window, "-depth", "8", "ppm:-"])
+        width, height, pixels = read_ppm(ppm)
+        left, top, w, h = picture_rectangle(ppm)
+        if w % WIDTH or h % HEIGHT:
+            return None  # not drawn whole yet
+        scale_x, scale_y = w // WIDTH, h // HEIGHT
+        if scale_x != scale_y and scale_x * 6 != scale_y * 5:
+            raise Failure("the picture is %d x %d per pixel" % (scale_x, scale_y))
+        # Centred: the margins differ by less than a cell (10 x 20) and the free last line.
+        if abs(left - (width - left - w)) > 10 or abs(top - (height - top - h)) > 40:
+            raise Failure("the picture at %d,%d %dx%d is not centred in %dx%d"
+                          % (left, top, w, h, width, height))
+        if self.scale is None:
+            self.scale = (scale_x, scale_y)
+            print("the picture: %dx%d at %d,%d, %d x %d screen pixels per pixel"
+                  % (w, h, left, top, scale_x, scale_y))
+        return sample(pixels, width, left, top, scale_x, scale_y)
+
+    def wait_for_picture(self, expected, what, seconds=10.0):
+        deadline = time.monotonic() + seconds
+        while True:
+            seen = self.picture()
+            count, first = (differing_pixels(seen, expected) if seen is not None
+                            else (WIDTH * HEIGHT, None))
+            if count == 0:
+                return
+            if time.monotonic() > deadline:
+                raise Failure("%s: %d pixels differ from the replay's frame, the first at %s"
+                              % (what, count, first))
+            time.sleep(0.1)
+
+    def type(self, kind, text):
+        self.display.run(["xdotool", "windowfocus", "--sync", self.window])
+        self.display.run(["xdotool", "type", "--delay", "30", text])
+        if kind == "line":
+            self.display.run(["xdotool", "key", "Return"])
+
+    def ended(self):
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end")
+        with open(self.status) as file:
+            status = file.read().strip()
+        if status != "0":
+            raise Failure("the game ended with status %s" % status)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program, replay = sys.argv[1], sys.argv[2]
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        window_e2e.skip_or_fail("missing " + ", ".join(missing))
+
+    with tempfile.TemporaryDirectory() as directory:
+        xterm = None
+        display = None
+        try:
+            entries, frames = whole_game(replay, directory)
+            display = window_e2e.Display()
+            xterm = Xterm(display, program, directory)
+            for number, (kind, text) in enumerate(entries, start=1):
+                frame = os.path.join(frames, "%04d.png" % number)
+                xterm.wait_for_picture(picture_from_frame(frame), "wait %d" % number)
+                xterm.type(kind, text)
+            xterm.ended()
+        except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
+            print("FAIL: %s" % error, file=sys.stderr)
+            if isinstance(error, subprocess.CalledProcessError):
+                print(error.stderr.decode(errors="replace"), file=sys.stderr)
+            return 1
+        finally:
+            if xterm is not None:
+                xterm.kill()
+            if display is not None:
+                display.stop()
+    print("ok: xterm showed the replay's picture at all %d waits of a whole game" % len(entries))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
