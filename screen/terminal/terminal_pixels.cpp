@@ -156,18 +156,6 @@ std::string kittyImage(const std::vector<std::uint8_t>& colours, int width, int 
 
 }  // namespace
 
-std::optional<GraphicsChoice> parseGraphicsChoice(std::string_view text) {
-    if (text == "auto")
-        return GraphicsChoice::automatic;
-    if (text == "pixels")
-        return GraphicsChoice::pixels;
-    if (text == "blocks")
-        return GraphicsChoice::blocks;
-    if (text == "text")
-        return GraphicsChoice::text;
-    return std::nullopt;
-}
-
 std::optional<PixelProtocol> pixelProtocolFor(GraphicsChoice choice,
                                               const TerminalAnswers& answers) {
     if (choice != GraphicsChoice::automatic && choice != GraphicsChoice::pixels)

@@ -9,20 +9,10 @@
 #include <vector>
 
 #include "screen/picture.h"
+#include "screen/terminal/terminal_graphics.h"
 #include "screen/terminal/terminal_probe.h"
 
 namespace ww::terminal {
-
-/// How the terminal is asked to show the game (--terminal-graphics).
-enum class GraphicsChoice {
-    automatic,  // pixels where the terminal says it can, else blocks
-    pixels,     // pixels even where the terminal does not say so
-    blocks,     // the whole picture in half blocks where it fits, else the text grid
-    text,       // always the text grid, one cell per character
-};
-
-/// The choice written as "auto", "pixels", "blocks" or "text"; nothing for anything else.
-std::optional<GraphicsChoice> parseGraphicsChoice(std::string_view text);
 
 /// The image protocol the terminal speaks.
 enum class PixelProtocol { sixel, kitty };

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "screen/platform.h"
-#include "screen/terminal/terminal_pixels.h"
+#include "screen/terminal/terminal_graphics.h"
 
 namespace ww {
 
