@@ -38,10 +38,19 @@ std::string readSpeed(Options& options, const std::string& value) {
     return {};
 }
 
+std::string readTerminalGraphics(Options& options, const std::string& value) {
+    options.terminalGraphics = terminal::parseGraphicsChoice(value);
+    if (!options.terminalGraphics)
+        return "--terminal-graphics needs auto, pixels, blocks or text, not '" + value + "'";
+    return {};
+}
+
 // The combinations that make no sense together.
 std::string checkCombination(const Options& options) {
     if (options.fullscreen && options.place == PlayPlace::terminal)
         return "--fullscreen needs the window, not --terminal";
+    if (options.terminalGraphics && options.place == PlayPlace::window)
+        return "--terminal-graphics needs the terminal, not --window";
     if (options.recordPath && options.playPath)
         return "--record and --play cannot both be given";
     if (options.speed && !options.playPath)
@@ -73,6 +82,8 @@ constexpr OptionRule optionRules[] = {
      [](Options& options, const std::string&) {
          return choosePlace(options, PlayPlace::terminal);
      }},
+    {"terminal-graphics", "MODE", "in the terminal: pixels, blocks, text or auto",
+     readTerminalGraphics},
     {"fullscreen", "", "start the window in fullscreen",
      [](Options& options, const std::string&) {
          options.fullscreen = true;

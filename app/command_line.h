@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/terminal/terminal_graphics.h"
+
 namespace ww {
 
 /// Where the game is asked to play.
@@ -18,6 +20,7 @@ struct Options {
     std::optional<std::string> recordPath;
     std::optional<std::string> playPath;
     std::optional<double> speed;  // --play only; 1 when not given
+    std::optional<terminal::GraphicsChoice> terminalGraphics;
 };
 
 /// What the command line asks for: options, or the one-line reason it cannot be used.

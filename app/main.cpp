@@ -36,10 +36,11 @@ std::unique_ptr<ww::Platform> openWindow(const ww::Options& options, std::string
 #endif
 }
 
-std::unique_ptr<ww::Platform> openTerminal(std::string& whyNot) {
+std::unique_ptr<ww::Platform> openTerminal(const ww::Options& options, std::string& whyNot) {
 #if WARENWETTE_HAVE_TERMINAL
-    return ww::createTerminalPlatform(whyNot);
+    return ww::createTerminalPlatform(whyNot, options.terminalGraphics);
 #else
+    (void)options;
     whyNot = "this build has no terminal support";
     return nullptr;
 #endif
@@ -51,7 +52,7 @@ std::unique_ptr<ww::Platform> choosePlatform(const ww::Options& options, std::st
     if (options.place == ww::PlayPlace::window)
         return openWindow(options, whyNot);
     if (options.place == ww::PlayPlace::terminal)
-        return openTerminal(whyNot);
+        return openTerminal(options, whyNot);
     if (auto window = openWindow(options, whyNot))
         return window;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -59,7 +60,7 @@ std::unique_ptr<ww::Platform> choosePlatform(const ww::Options& options, std::st
         return nullptr;
     }
     std::string whyNoTerminal;
-    if (auto terminal = openTerminal(whyNoTerminal))
+    if (auto terminal = openTerminal(options, whyNoTerminal))
         return terminal;
     whyNot += "; " + whyNoTerminal;
     return nullptr;

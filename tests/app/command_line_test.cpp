@@ -27,6 +27,7 @@ void expectSame(const Options& got, const Options& want, const std::string& line
     EXPECT_EQ(got.recordPath, want.recordPath) << line;
     EXPECT_EQ(got.playPath, want.playPath) << line;
     EXPECT_EQ(got.speed, want.speed) << line;
+    EXPECT_EQ(got.terminalGraphics, want.terminalGraphics) << line;
 }
 
 std::string joined(const std::vector<std::string>& arguments) {
@@ -75,6 +76,12 @@ TEST(CommandLine, ReadsEveryOption) {
              o.playPath = "g";
              o.speed = 1;
          })},
+        {{"--terminal-graphics", "pixels"},
+         with([](Options& o) { o.terminalGraphics = terminal::GraphicsChoice::pixels; })},
+        {{"--terminal", "--terminal-graphics=text"}, with([](Options& o) {
+             o.place = PlayPlace::terminal;
+             o.terminalGraphics = terminal::GraphicsChoice::text;
+         })},
     };
     for (const GoodCase& c : cases) {
         const CommandLine got = parseCommandLine(c.arguments);
@@ -111,6 +118,10 @@ TEST(CommandLine, NamesWhatItCannotUse) {
         {{"--terminal", "--window"}, "--window and --terminal cannot both be given"},
         {{"--terminal", "--fullscreen"}, "--fullscreen needs the window, not --terminal"},
         {{"--record", "a", "--play", "b"}, "--record and --play cannot both be given"},
+        {{"--terminal-graphics=sixel"},
+         "--terminal-graphics needs auto, pixels, blocks or text, not 'sixel'"},
+        {{"--window", "--terminal-graphics", "auto"},
+         "--terminal-graphics needs the terminal, not --window"},
     };
     for (const auto& [arguments, error] : cases)
         EXPECT_EQ(parseCommandLine(arguments).error, error) << joined(arguments);
@@ -118,8 +129,9 @@ TEST(CommandLine, NamesWhatItCannotUse) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheErrorLinePointsToIt) {
     const std::string help = usageText();
-    for (const char* option : {"--help", "--version", "--window", "--terminal", "--fullscreen",
-                               "--record FILE", "--play FILE", "--speed N"})
+    for (const char* option :
+         {"--help", "--version", "--window", "--terminal", "--fullscreen", "--record FILE",
+          "--play FILE", "--speed N", "--terminal-graphics MODE"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(usageErrorLine("unknown option '--x'"),
               "warenwette: unknown option '--x' (see 'warenwette --help')\n");
