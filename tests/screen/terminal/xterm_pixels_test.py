@@ -13,11 +13,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app"))
 import window_e2e  # noqa: E402  (the Xvfb, keyboard and screenshot machinery)
-from window_e2e import Failure, differing_pixels, picture_from_frame, read_ppm  # noqa: E402
+from window_e2e import Failure, picture_from_frame, read_ppm  # noqa: E402
 
 WIDTH, HEIGHT = window_e2e.WIDTH, window_e2e.HEIGHT
 TOOLS = window_e2e.TOOLS + ["xterm", "faketime"]
@@ -35,6 +34,8 @@ XTERM = ["xterm", "-ti", "vt340",
 REGISTRATION = ["4", "Anna", "Bert", "Cleo", "Dora"]
 GUESSES = ["3", "2", "1", "0"]
 NOON = 43200
+# What a screenshot gives before the picture is drawn whole: no colour of the game's.
+NOT_DRAWN = bytes([0x80]) * (WIDTH * HEIGHT * 3)
 
 
 def whole_game(replay, directory):
@@ -82,7 +83,9 @@ def sample(pixels, width, left, top, scale_x, scale_y):
     return bytes(out)
 
 
-class Xterm:
+class Xterm(window_e2e.Game):
+    """The game in an xterm: waits for pictures as the window's test does."""
+
     def __init__(self, display, program, directory):
         self.display = display
         self.status = os.path.join(directory, "status")
@@ -101,12 +104,12 @@ class Xterm:
         self.window = found.split()[0].decode()
         self.scale = None
 
-    def picture(self):
+    def screenshot(self):
         ppm = self.display.run(["import", "-window", self.window, "-depth", "8", "ppm:-"])
         width, height, pixels = read_ppm(ppm)
         left, top, w, h = picture_rectangle(ppm)
         if w % WIDTH or h % HEIGHT:
-            return None  # not drawn whole yet
+            return NOT_DRAWN
         scale_x, scale_y = w // WIDTH, h // HEIGHT
         if scale_x != scale_y and scale_x * 6 != scale_y * 5:
             raise Failure("the picture is %d x %d per pixel" % (scale_x, scale_y))
@@ -120,25 +123,6 @@ class Xterm:
                   % (w, h, left, top, scale_x, scale_y))
         return sample(pixels, width, left, top, scale_x, scale_y)
 
-    def wait_for_picture(self, expected, what, seconds=10.0):
-        deadline = time.monotonic() + seconds
-        while True:
-            seen = self.picture()
-            count, first = (differing_pixels(seen, expected) if seen is not None
-                            else (WIDTH * HEIGHT, None))
-            if count == 0:
-                return
-            if time.monotonic() > deadline:
-                raise Failure("%s: %d pixels differ from the replay's frame, the first at %s"
-                              % (what, count, first))
-            time.sleep(0.1)
-
-    def type(self, kind, text):
-        self.display.run(["xdotool", "windowfocus", "--sync", self.window])
-        self.display.run(["xdotool", "type", "--delay", "30", text])
-        if kind == "line":
-            self.display.run(["xdotool", "key", "Return"])
-
     def ended(self):
         try:
             self.process.wait(timeout=10)
@@ -148,11 +132,6 @@ class Xterm:
             status = file.read().strip()
         if status != "0":
             raise Failure("the game ended with status %s" % status)
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
 
 
 def main():
@@ -174,7 +153,7 @@ def main():
             for number, (kind, text) in enumerate(entries, start=1):
                 frame = os.path.join(frames, "%04d.png" % number)
                 xterm.wait_for_picture(picture_from_frame(frame), "wait %d" % number)
-                xterm.type(kind, text)
+                xterm.keys(list(text) + (["Return"] if kind == "line" else []))
             xterm.ended()
         except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
             print("FAIL: %s" % error, file=sys.stderr)
