@@ -16,6 +16,22 @@ constexpr int aspectWidth = 5, aspectHeight = 6;
 // A pixel of a rectangle that lies outside the picture: left as the terminal shows it.
 constexpr std::uint8_t outside = 0xff;
 constexpr int sixelRows = 6;
+// xterm shows no more of a sixel image than 1000 pixels either way (its maxGraphicSize), and
+// drops a band of six rows that goes past: larger images go in tiles of whole bands.
+constexpr int largestSixelImage = 1000 / sixelRows * sixelRows;
+
+// The rectangle cut into tiles of at most this many lines and columns.
+std::vector<CellRectangle> tiles(const CellRectangle& whole, int lines, int columns) {
+    std::vector<CellRectangle> pieces;
+    for (int line = 0; line < whole.lines; line += lines) {
+        for (int column = 0; column < whole.columns; column += columns) {
+            pieces.push_back({whole.line + line, whole.column + column,
+                              std::min(lines, whole.lines - line),
+                              std::min(columns, whole.columns - column)});
+        }
+    }
+    return pieces;
+}
 
 std::string moveTo(int line, int column) {
     return "\033[" + std::to_string(line + 1) + ";" + std::to_string(column + 1) + "H";
@@ -270,10 +286,18 @@ std::string PixelScreen::update(const Picture& picture, const PixelPlacement& pl
         imagesSinceClear_ = 0;
         cells = {CellRectangle{0, 0, placement.lines, placement.columns}};
     }
-    for (const CellRectangle& rectangle : cells) {
-        bytes += moveTo(placement.line + rectangle.line, placement.column + rectangle.column);
-        bytes += draw(picture, placement, rectangle);
-        ++imagesSinceClear_;
+    for (const CellRectangle& changed : cells) {
+        const CellPixels cell = placement.cell;
+        const std::vector<CellRectangle> pieces =
+            protocol_ == PixelProtocol::sixel
+                ? tiles(changed, std::max(1, largestSixelImage / cell.height),
+                        std::max(1, largestSixelImage / cell.width))
+                : std::vector<CellRectangle>{changed};
+        for (const CellRectangle& rectangle : pieces) {
+            bytes += moveTo(placement.line + rectangle.line, placement.column + rectangle.column);
+            bytes += draw(picture, placement, rectangle);
+            ++imagesSinceClear_;
+        }
     }
     shown_ = picture;
     shownPlacement_ = placement;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -209,11 +210,13 @@ class PixelTerminal {
             data.remove_prefix(1);
             int repeat = 1;
             if (c == '"') {
-                for (int i = 0; i < 4; ++i) {
-                    number(data);
+                int size[4];
+                for (int& value : size) {
+                    value = number(data);
                     if (!data.empty() && data.front() == ';')
                         data.remove_prefix(1);
                 }
+                largestImage_ = std::max({largestImage_, size[2], size[3]});
                 continue;
             }
             if (c == '#') {
@@ -308,7 +311,8 @@ class PixelTerminal {
     int imageWidth_ = 1;
 
   public:
-    int outside_ = 0;  // pixels painted beyond the screen
+    int outside_ = 0;       // pixels painted beyond the screen
+    int largestImage_ = 0;  // the widest or highest sixel image, in pixels
 };
 
 // A picture like the game's: mostly one colour, thin lines that a blurring scale would smear,
@@ -353,6 +357,7 @@ TEST(TerminalPixels, TheBytesShowThePicturePixelForPixelAndThenOnlyWhatChanged) 
             terminal.write(screen.update(picture, placement));
             EXPECT_EQ(terminal.firstDifference(picture, placement), "");
             EXPECT_EQ(terminal.outside_, 0);
+            EXPECT_LE(terminal.largestImage_, 1000) << "xterm shows no more";
 
             // A typed character: one cell of the text grid changes. A mark on the screen far
             // from it must stay: nothing else is sent again.
