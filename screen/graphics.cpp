@@ -208,10 +208,15 @@ class SpanFill {
                     static_cast<std::size_t>(run.right - run.left + 1));
         std::uint64_t* words = painted_.data() + static_cast<unsigned>(y) * wordsPerRow;
         const auto left = static_cast<unsigned>(run.left), right = static_cast<unsigned>(run.right);
-        for (unsigned word = left / 64; word <= right / 64; ++word) {
-            const unsigned from = word == left / 64 ? left % 64 : 0;
-            const unsigned to = word == right / 64 ? right % 64 : 63;
-            words[word] |= (~std::uint64_t{0} >> (63 - (to - from))) << from;
+        const std::uint64_t fromLeft = ~std::uint64_t{0} << (left % 64);
+        const std::uint64_t toRight = ~std::uint64_t{0} >> (63 - right % 64);
+        if (left / 64 == right / 64) {
+            words[left / 64] |= fromLeft & toRight;
+        } else {
+            words[left / 64] |= fromLeft;
+            for (unsigned word = left / 64 + 1; word < right / 64; ++word)
+                words[word] = ~std::uint64_t{0};
+            words[right / 64] |= toRight;
         }
         top_ = std::min(top_, y);
         bottom_ = std::max(bottom_, y);

@@ -86,6 +86,9 @@ ByteString formatNumber(Single value) {
         return sign + (std::isnan(magnitude) ? "NAN" : "INF") + " ";
     if (magnitude == 0)
         return sign + "0 ";
+    // A whole number of up to seven digits, as the game mostly prints, stands as it is.
+    if (magnitude < 1e7f && magnitude == std::floor(magnitude))
+        return sign + std::to_string(static_cast<long>(magnitude)) + " ";
 
     const Significand significand = roundedDigits(magnitude);
     const int count = static_cast<int>(significand.digits.size());

@@ -23,9 +23,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SingleCase{1, " 1 "}, SingleCase{10000, " 10000 "}, SingleCase{9999.5f, " 9999.5 "},
         SingleCase{0.5f, " .5 "}, SingleCase{-2.25f, "-2.25 "}, SingleCase{1234567, " 1234567 "},
-        SingleCase{12345678, " 1.234568E+07 "}, SingleCase{10000000, " 1E+07 "},
-        SingleCase{0.0000001f, " .0000001 "}, SingleCase{0.00000001f, " 1E-08 "},
-        SingleCase{1e29f, " 1E+29 "}, SingleCase{100000000, " 1E+08 "}, SingleCase{0.1f, " .1 "},
+        SingleCase{9999999, " 9999999 "}, SingleCase{12345678, " 1.234568E+07 "},
+        SingleCase{10000000, " 1E+07 "}, SingleCase{0.0000001f, " .0000001 "},
+        SingleCase{0.00000001f, " 1E-08 "}, SingleCase{1e29f, " 1E+29 "},
+        SingleCase{100000000, " 1E+08 "}, SingleCase{0.1f, " .1 "},
         SingleCase{123.456f, " 123.456 "}, SingleCase{0, " 0 "}, SingleCase{-0.0f, " 0 "},
         // Seven nines and a carry: one digit, one exponent higher.
         SingleCase{99999.99609375f, " 100000 "}, SingleCase{-7055, "-7055 "},
