@@ -32,6 +32,16 @@ std::string keysFor(const std::vector<std::string>& guesses) {
     return keys;
 }
 
+// One round in which the four podiums are humans who type these guesses, one after the other
+// and attempt after attempt, with the clock giving these readings.
+struct HumansRound : PhaseRun {
+    HumansRound(const std::vector<std::string>& guesses, std::vector<int> clock)
+        : PhaseRun(typed(keysFor(guesses)), std::move(clock)) {
+        seatHumans(state, 4);
+        playGuessingRound(state);
+    }
+};
+
 const Single overbid = static_cast<Single>(1e29);
 
 struct Scoring {
@@ -46,9 +56,7 @@ class ScoringTable : public ::testing::TestWithParam<Scoring> {};
 
 TEST_P(ScoringTable, DifferencesPenaltiesAndRanking) {
     const Scoring& scoring = GetParam();
-    PhaseRun run(typed(keysFor(scoring.typed)), {clockDrawingPlaystation});
-    seatHumans(run.state, 4);
-    playGuessingRound(run.state);
+    const HumansRound run(scoring.typed, {clockDrawingPlaystation});
 
     EXPECT_EQ(run.state.currentPrize, playstation);
     for (int podium = 1; podium <= podiumCount; ++podium) {
@@ -83,9 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GuessingRound, PromptsGuessesAndReveal) {
     const std::vector<std::string> guesses{"12", "345", "1e3", "-7"};
-    PhaseRun run(typed(keysFor(guesses)), {clockDrawingPlaystation});
-    seatHumans(run.state, 4);
-    playGuessingRound(run.state);
+    const HumansRound run(guesses, {clockDrawingPlaystation});
 
     const std::vector<Frame>& frames = run.platform.frames;
     ASSERT_EQ(frames.size(), 4u);
@@ -109,10 +115,9 @@ TEST(GuessingRound, AllTooHighRepeatsTheSamePrizeWithoutANewDraw) {
     const std::vector<std::string> first{"300", "301", "9999", "1000"};
     const std::vector<std::string> second{"1", "2", "3", "4"};
     // The second reading would draw another prize, were the clock read again.
-    PhaseRun run(typed(keysFor(first) + keysFor(second)),
-                 {clockDrawingPlaystation, clockDrawingPrize25});
-    seatHumans(run.state, 4);
-    playGuessingRound(run.state);
+    std::vector<std::string> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    const HumansRound run(both, {clockDrawingPlaystation, clockDrawingPrize25});
 
     const std::vector<Frame>& frames = run.platform.frames;
     ASSERT_EQ(frames.size(), 8u);

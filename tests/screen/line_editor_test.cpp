@@ -122,13 +122,21 @@ TEST(EditingKeyEffects, The256thCharacterIsRefused) {
     EXPECT_EQ(line.text, std::string(255, 'a'));
 }
 
-class LineEntryTest : public testing::LayerTest {};
+class LineEntryTest : public testing::LayerTest {
+  protected:
+    // A line entry with this prompt at row, column that gets these keys: what it reads.
+    template <typename Target>
+    Target enter(std::vector<Key> keys, int row, int column, std::string_view prompt = "") {
+        start(std::move(keys));
+        locate(row, column);
+        Target target{};
+        inputLine(prompt, target);
+        return target;
+    }
+};
 
 TEST_F(LineEntryTest, CountPromptOnRow24ScrollsAfterEnter) {
-    start(typed("3\r"));
-    locate(24, 1);
-    Integer16 count = 0;
-    inputLine("ANZAHL DER MITSPIELER (1-4)", count);
+    const Integer16 count = enter<Integer16>(typed("3\r"), 24, 1, "ANZAHL DER MITSPIELER (1-4)");
     EXPECT_EQ(count, 3);
     EXPECT_EQ(trimmedRow(23), "ANZAHL DER MITSPIELER (1-4)? 3");
     EXPECT_EQ(screen().cursorRow, 24);
@@ -136,10 +144,7 @@ TEST_F(LineEntryTest, CountPromptOnRow24ScrollsAfterEnter) {
 }
 
 TEST_F(LineEntryTest, WrongInputIsAnsweredAndAskedAgain) {
-    start(typed("drei\r40000\r2\r"));
-    locate(5, 1);
-    Integer16 count = 0;
-    inputLine("N", count);
+    const Integer16 count = enter<Integer16>(typed("drei\r40000\r2\r"), 5, 1, "N");
     EXPECT_EQ(count, 2);
     EXPECT_EQ(trimmedRow(5), "N? drei");
     EXPECT_EQ(trimmedRow(6), "");
@@ -154,20 +159,14 @@ TEST_F(LineEntryTest, WrongInputIsAnsweredAndAskedAgain) {
 }
 
 TEST_F(LineEntryTest, PromptEndingInColumn39PutsTheBlankOnTheNextRow) {
-    start(typed("Kiwi\r"));
-    locate(3, 1);
-    ByteString name;
-    inputLine(std::string(39, 'p'), name);
+    const ByteString name = enter<ByteString>(typed("Kiwi\r"), 3, 1, std::string(39, 'p'));
     EXPECT_EQ(name, "Kiwi");
     EXPECT_EQ(textRow(3).substr(39), "?");
     EXPECT_EQ(trimmedRow(4), " Kiwi");
 }
 
 TEST_F(LineEntryTest, ALongLineRunsOnAndScrollsFromRow24) {
-    start(typed(std::string(50, 'n') + "\r"));
-    locate(24, 1);
-    ByteString name;
-    inputLine("", name);
+    const ByteString name = enter<ByteString>(typed(std::string(50, 'n') + "\r"), 24, 1);
     EXPECT_EQ(name, std::string(50, 'n'));
     EXPECT_EQ(textRow(22), "? " + std::string(38, 'n'));
     EXPECT_EQ(trimmedRow(23), std::string(12, 'n'));
@@ -175,19 +174,14 @@ TEST_F(LineEntryTest, ALongLineRunsOnAndScrollsFromRow24) {
 }
 
 TEST_F(LineEntryTest, ShorteningTheLineBlanksWhatItNoLongerCovers) {
-    start(typed("abcdef") + std::vector{escape} + typed("xy\r"));
-    locate(2, 1);
-    ByteString text;
-    inputLine("", text);
+    const ByteString text =
+        enter<ByteString>(typed("abcdef") + std::vector{escape} + typed("xy\r"), 2, 1);
     EXPECT_EQ(text, "xy");
     EXPECT_EQ(trimmedRow(2), "? xy");
 }
 
 TEST_F(LineEntryTest, The256thKeyBeepsAndTheLineKeeps255) {
-    start(typed(std::string(256, 'a') + "\r"));
-    locate(1, 1);
-    ByteString text;
-    inputLine("", text);
+    const ByteString text = enter<ByteString>(typed(std::string(256, 'a') + "\r"), 1, 1);
     EXPECT_EQ(text, std::string(255, 'a'));
     EXPECT_EQ(platform().beeps(), 1);
 }
@@ -206,10 +200,8 @@ TEST_F(LineEntryTest, ATabAtTheLengthLimitShowsTheBlanksThatFit) {
 }
 
 TEST_F(LineEntryTest, TypedLineStaysOnScreenWhereverTheEditPositionIs) {
-    start(typed("Kiwi") + std::vector{ext(scan::home)} + typed("\r"));
-    locate(24, 1);
-    ByteString name;
-    inputLine("", name);
+    const ByteString name =
+        enter<ByteString>(typed("Kiwi") + std::vector{ext(scan::home)} + typed("\r"), 24, 1);
     EXPECT_EQ(name, "Kiwi");
     EXPECT_EQ(trimmedRow(23), "? Kiwi");
 }
