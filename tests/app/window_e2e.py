@@ -40,6 +40,17 @@ class Failure(Exception):
     pass
 
 
+FAILURES = (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired)
+
+
+def report(error):
+    """Says what failed, with a tool's own words; the exit status 1."""
+    print("FAIL: %s" % error, file=sys.stderr)
+    if isinstance(error, subprocess.CalledProcessError):
+        print(error.stderr.decode(errors="replace"), file=sys.stderr)
+    return 1
+
+
 def skip_or_fail(reason):
     if os.environ.get("CI"):
         print("FAIL: " + reason, file=sys.stderr)
@@ -271,9 +282,8 @@ def main():
                                               INTERRUPT_FRAME),
             }
             display = Display()
-        except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
-            print("FAIL: %s" % error, file=sys.stderr)
-            return 1
+        except FAILURES as error:
+            return report(error)
         games = []
         try:
             game = Game(display, program)
@@ -309,11 +319,8 @@ def main():
                 except subprocess.TimeoutExpired:
                     pass
             game.exit_status("a key after Ctrl+C")
-        except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
-            print("FAIL: %s" % error, file=sys.stderr)
-            if isinstance(error, subprocess.CalledProcessError):
-                print(error.stderr.decode(errors="replace"), file=sys.stderr)
-            return 1
+        except FAILURES as error:
+            return report(error)
         finally:
             for game in games:
                 game.kill()

@@ -15,8 +15,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_e2e import (TOOLS, WINDOW_KEYS, Display, Failure, Game,  # noqa: E402
-                        differing_pixels, picture_from_frame, skip_or_fail)
+from window_e2e import (FAILURES, TOOLS, WINDOW_KEYS, Display, Failure, Game,  # noqa: E402
+                        differing_pixels, picture_from_frame, report, skip_or_fail)
 
 # The registration, one line entry at a time: the count and two names.
 REGISTRATION = [WINDOW_KEYS[:2], WINDOW_KEYS[2:], ["B", "e", "r", "t", "Return"]]
@@ -129,11 +129,8 @@ def main():
             display = Display()
             play_recorded(display, program, replay, directory)
             fullscreen(display, program, replay, directory)
-        except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
-            print("FAIL: %s" % error, file=sys.stderr)
-            if isinstance(error, subprocess.CalledProcessError):
-                print(error.stderr.decode(errors="replace"), file=sys.stderr)
-            return 1
+        except FAILURES as error:
+            return report(error)
         finally:
             if display:
                 display.stop()

@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the replay's script reader and --clock reader: each either reads it
-// or names the place of the fault, and what it reads is well formed.
+// or names the place of the fault, and what it reads is well formed; every key read is written
+// by the recording's writer as text that reads back as that key.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "tests/support/check.h"
 #include "tools/replay/clock_list.h"
 #include "tools/replay/script.h"
+#include "tools/replay/script_writer.h"
 
 namespace {
 
@@ -21,12 +23,24 @@ using ww::testing::check;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    std::vector<ww::Key> keys;
+    ww::Script script;
     ww::ScriptError error;
-    if (ww::parseScript(text, keys, error)) {
-        check(keys.size() <= size);
-        for (const ww::Key& key : keys)
+    if (ww::parseScript(text, script, error)) {
+        check(script.keys.size() <= size);
+        for (const ww::Key& key : script.keys) {
             check(key.code == 0 || key.scan == 0);
+            // A recording writes every key so that the script reads it back as the same key.
+            std::vector<ww::Key> again;
+            ww::ScriptError none;
+            check(ww::parseScript(ww::keyScriptText(key), again, none));
+            check(again.size() == 1 && again[0] == key);
+        }
+        for (int reading : script.clock)
+            check(reading >= 0 && reading < 8640000);
+        for (std::size_t i = 0; i < script.pauses.size(); ++i) {
+            check(script.pauses[i].keyIndex <= script.keys.size());
+            check(i == 0 || script.pauses[i - 1].keyIndex < script.pauses[i].keyIndex);
+        }
     } else {
         check(error.line >= 1 && error.column >= 1 && !error.message.empty());
     }

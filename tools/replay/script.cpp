@@ -178,14 +178,21 @@ bool readKeyName(std::string_view text, Script& script, std::string& error) {
 // The forms that a recording adds; a key name never holds a blank.
 constexpr std::string_view clockForm = "Clock ", pauseForm = "Pause ";
 
+// The seconds of a {Clock S} or {Pause S} form, in centiseconds; false with the reason.
+bool readSeconds(std::string_view text, std::size_t nameSize, int& centiseconds,
+                 std::string& error) {
+    if (parseClockReading(text.substr(nameSize), centiseconds))
+        return true;
+    error = "{" + std::string(text) +
+            "}: not a number of seconds in [0, 86400) with at most two decimals";
+    return false;
+}
+
 // {Clock S}: the game's next clock reading, S seconds since midnight.
 bool readClock(std::string_view text, Script& script, std::string& error) {
     int centiseconds = 0;
-    if (!parseClockReading(text.substr(clockForm.size()), centiseconds)) {
-        error = "{" + std::string(text) +
-                "}: not a number of seconds in [0, 86400) with at most two decimals";
+    if (!readSeconds(text, clockForm.size(), centiseconds, error))
         return false;
-    }
     script.clock.push_back(centiseconds);
     return true;
 }
@@ -193,11 +200,8 @@ bool readClock(std::string_view text, Script& script, std::string& error) {
 // {Pause S}: the player paused S seconds before the next key; pauses before one key add up.
 bool readPause(std::string_view text, Script& script, std::string& error) {
     int centiseconds = 0;
-    if (!parseClockReading(text.substr(pauseForm.size()), centiseconds)) {
-        error = "{" + std::string(text) +
-                "}: not a number of seconds in [0, 86400) with at most two decimals";
+    if (!readSeconds(text, pauseForm.size(), centiseconds, error))
         return false;
-    }
     const std::chrono::milliseconds length(centiseconds * 10LL);
     if (!script.pauses.empty() && script.pauses.back().keyIndex == script.keys.size())
         script.pauses.back().length += length;
