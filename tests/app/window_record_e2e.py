@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A game recorded in a real window under Xvfb, with the clock running: the registration and a
 round are typed in the window, and at every wait the window shows exactly the frame that the
-replay of the recording made so far ends with. Also: --fullscreen fills the screen.
+replay of the recording made so far ends with; --play shows it again to its last picture, until
+the window is closed. Also: --fullscreen fills the screen.
 
 usage: window_record_e2e.py WARENWETTE WARENWETTE_REPLAY
 Exit 77 (skip) when Xvfb or its companions are missing, unless CI is set.
@@ -69,10 +70,20 @@ def play_recorded(display, program, replay, directory):
                 game.keys(list(next(guesses)) + ["Return"])
         game.ask_to_close()
         game.exit_status("closing the recorded game")
-        number, _, _ = replay_so_far(replay, recording, directory)
+        number, _, frames = replay_so_far(replay, recording, directory)
         if number != compared:
             raise Failure("the finished recording replays to wait %d, not %d" % (number, compared))
         print("ok: %d waits of the recorded game equal the window" % compared)
+    finally:
+        game.kill()
+    # Shown again, the recording stops on its last picture until the window is closed.
+    game = Game(display, program, ["--play", recording, "--speed", "3"])
+    try:
+        game.wait_for_picture(picture_from_frame(os.path.join(frames, "end.png")),
+                              "the end of the recording shown again")
+        game.ask_to_close()
+        game.exit_status("closing the window of the recording shown again")
+        print("ok: --play shows the recording to its end, and closing the window ends it")
     finally:
         game.kill()
 
