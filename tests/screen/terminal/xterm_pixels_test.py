@@ -2,7 +2,8 @@
 """A whole game in a real xterm that shows sixel graphics (-ti vt340), 100 x 40 cells, under
 Xvfb, with the game's clock held at noon: at every wait the picture seen in a screenshot must
 equal the replay's frame for the same keys (warenwette-replay --clock 43200), pixel for pixel,
-sampled once per picture pixel at the scale the game chose.
+sampled once per picture pixel at the scale the game chose; and again after the window was too
+small for the game for a moment.
 
 usage: xterm_pixels_test.py WARENWETTE WARENWETTE_REPLAY
 Exit 77 (skip) when xterm, Xvfb or their companions are missing, unless CI is set.
@@ -34,6 +35,8 @@ XTERM = ["xterm", "-ti", "vt340",
 REGISTRATION = ["4", "Anna", "Bert", "Cleo", "Dora"]
 GUESSES = ["3", "2", "1", "0"]
 NOON = 43200
+# The wait at which the window is made too small and large again (a guess on the stage).
+RESIZED_AT = 6
 # What a screenshot gives before the picture is drawn whole: no colour of the game's.
 NOT_DRAWN = bytes([0x80]) * (WIDTH * HEIGHT * 3)
 
@@ -151,8 +154,14 @@ def main():
             display = window_e2e.Display()
             xterm = Xterm(display, program, directory)
             for number, (kind, text) in enumerate(entries, start=1):
-                frame = os.path.join(frames, "%04d.png" % number)
-                xterm.wait_for_picture(picture_from_frame(frame), "wait %d" % number)
+                picture = picture_from_frame(os.path.join(frames, "%04d.png" % number))
+                xterm.wait_for_picture(picture, "wait %d" % number)
+                if number == RESIZED_AT:
+                    # Too small for the game, then as large as before: the picture comes back.
+                    width, height = xterm.size()
+                    xterm.resize(300, 200)
+                    xterm.resize(width, height)
+                    xterm.wait_for_picture(picture, "wait %d after a resize" % number)
                 xterm.keys(list(text) + (["Return"] if kind == "line" else []))
             xterm.ended()
         except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
