@@ -2,26 +2,38 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "screen/line_conversion.h"
 
 namespace ww {
 namespace {
 
-struct IntegerCase {
+// A line, what its conversion answers, and the value it gives when it is accepted.
+template <typename Value, typename Expected = Value>
+struct ConversionCase {
     const char* line;
     Conversion result;
-    int value;
+    Expected value;
 };
 
+// Converts the case's line into a target that held `before`; the value counts only when the
+// line is accepted.
+template <typename Value, typename Expected>
+void expectConversion(Conversion (*convert)(std::string_view, Value&),
+                      const ConversionCase<Value, Expected>& c, Value before) {
+    Value value = before;
+    ASSERT_EQ(convert(c.line, value), c.result) << c.line;
+    if (c.result == Conversion::accepted) {
+        EXPECT_EQ(value, c.value);
+    }
+}
+
+using IntegerCase = ConversionCase<Integer16, int>;
 class IntegerConversion : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(IntegerConversion, ReadsTheLine) {
-    Integer16 value = -999;
-    ASSERT_EQ(convertToInteger(GetParam().line, value), GetParam().result) << GetParam().line;
-    if (GetParam().result == Conversion::accepted) {
-        EXPECT_EQ(value, GetParam().value);
-    }
+    expectConversion(convertToInteger, GetParam(), Integer16{-999});
 }
 
 constexpr auto ok = Conversion::accepted;
@@ -50,20 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"- 5", ok, -5}, IntegerCase{"00012", ok, 12}, IntegerCase{"1.2.3", wrong, 0},
         IntegerCase{"--1", wrong, 0}));
 
-struct SingleCase {
-    const char* line;
-    Conversion result;
-    float value;
-};
-
+using SingleCase = ConversionCase<Single, float>;
 class SingleConversion : public ::testing::TestWithParam<SingleCase> {};
 
 TEST_P(SingleConversion, ReadsTheLine) {
-    Single value = -999;
-    ASSERT_EQ(convertToSingle(GetParam().line, value), GetParam().result) << GetParam().line;
-    if (GetParam().result == Conversion::accepted) {
-        EXPECT_EQ(value, GetParam().value);
-    }
+    expectConversion(convertToSingle, GetParam(), Single{-999});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,20 +89,11 @@ TEST(SingleConversionSign, MinusZeroStaysANegativeZero) {
     EXPECT_TRUE(std::signbit(value));
 }
 
-struct StringCase {
-    const char* line;
-    Conversion result;
-    const char* value;
-};
-
+using StringCase = ConversionCase<ByteString, const char*>;
 class StringConversion : public ::testing::TestWithParam<StringCase> {};
 
 TEST_P(StringConversion, ReadsTheLine) {
-    ByteString value = "unchanged";
-    ASSERT_EQ(convertToString(GetParam().line, value), GetParam().result) << GetParam().line;
-    if (GetParam().result == Conversion::accepted) {
-        EXPECT_EQ(value, GetParam().value);
-    }
+    expectConversion(convertToString, GetParam(), ByteString{"unchanged"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
