@@ -52,6 +52,7 @@ std::vector<CellRectangle> changedCells(const PixelPlacement& placement, const P
 /// Keeps what the terminal shows, and writes the bytes that bring it up to date.
 class PixelScreen {
   public:
+    /// Nothing shown yet: the first update sends the whole picture.
     explicit PixelScreen(PixelProtocol protocol);
     ~PixelScreen();
     PixelScreen(const PixelScreen&) = delete;

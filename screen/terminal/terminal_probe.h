@@ -11,6 +11,7 @@ namespace ww::terminal {
 /// The size of one character cell in screen pixels; 0 x 0 when unknown.
 struct CellPixels {
     int width = 0, height = 0;
+    /// Whether the terminal or the kernel told the size.
     bool known() const { return width > 0 && height > 0; }
     friend bool operator==(const CellPixels&, const CellPixels&) = default;
 };
