@@ -9,10 +9,7 @@ HeadlessPlatform::HeadlessPlatform(std::vector<Key> keys, std::vector<int> clock
                                    FrameSink frameSink)
     : keys_(std::move(keys)),
       clock_(std::move(clockCentiseconds)),
-      frameSink_(std::move(frameSink)) {
-    if (clock_.empty())
-        clock_.push_back(0);
-}
+      frameSink_(std::move(frameSink)) {}
 
 void HeadlessPlatform::show(const ScreenView& view, ShowMoment moment) {
     if (!frameSink_)
@@ -53,10 +50,7 @@ Key HeadlessPlatform::waitKey() {
 }
 
 int HeadlessPlatform::centisecondsSinceMidnight() {
-    const int reading = clock_[std::min(nextReading_, clock_.size() - 1)];
-    if (nextReading_ < clock_.size())
-        ++nextReading_;
-    return reading;
+    return clock_.next();
 }
 
 }  // namespace ww

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/platform.h"
+#include "screen/recording/recording.h"
 
 namespace ww {
 
@@ -49,11 +50,10 @@ class HeadlessPlatform : public Platform {
     bool pausedHere() const;
 
     std::vector<Key> keys_;
-    std::vector<int> clock_;
+    ClockReadings clock_;
     FrameSink frameSink_;
     std::vector<std::size_t> pauses_;  // sorted key counts after which the keys run dry
     std::size_t nextKey_ = 0;
-    std::size_t nextReading_ = 0;
     int beeps_ = 0;
 };
 

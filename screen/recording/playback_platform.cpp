@@ -24,10 +24,7 @@ PlaybackPlatform::PlaybackPlatform(Platform& display, std::vector<Key> keys,
       pauses_(std::move(pauses)),
       clock_(std::move(clockCentiseconds)),
       speed_(std::max(speed, 1.0)),
-      lastKeyAt_(Clock::now()) {
-    if (clock_.empty())
-        clock_.push_back(0);
-}
+      lastKeyAt_(Clock::now()) {}
 
 void PlaybackPlatform::open() {
     display_.open();
@@ -85,10 +82,7 @@ void PlaybackPlatform::discardTypedKeys() {
 }
 
 int PlaybackPlatform::centisecondsSinceMidnight() {
-    const int reading = clock_[std::min(nextReading_, clock_.size() - 1)];
-    if (nextReading_ < clock_.size())
-        ++nextReading_;
-    return reading;
+    return clock_.next();
 }
 
 void PlaybackPlatform::hold(std::chrono::milliseconds duration) {

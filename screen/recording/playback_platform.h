@@ -39,11 +39,10 @@ class PlaybackPlatform : public Platform {
     Platform& display_;
     std::vector<Key> keys_;
     std::vector<KeyPause> pauses_;
-    std::vector<int> clock_;
+    ClockReadings clock_;
     double speed_;
     std::size_t nextKey_ = 0;
     std::size_t nextPause_ = 0;
-    std::size_t nextReading_ = 0;
     Clock::time_point lastKeyAt_;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 // What a recording of a game holds besides its keys, and the receiver of a recording as it is
-// made. The recording platform and the playback platform share these.
+// made. The recording platform, the playback platform and the headless one share these.
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "screen/platform.h"
 
@@ -15,6 +18,26 @@ struct KeyPause {
     std::size_t keyIndex = 0;
     std::chrono::milliseconds length{0};
     friend bool operator==(const KeyPause&, const KeyPause&) = default;
+};
+
+/// Clock readings handed to a game one by one, the last one repeating (0 when there are none).
+class ClockReadings {
+  public:
+    /// Hands out these readings, in centiseconds since midnight.
+    explicit ClockReadings(std::vector<int> centiseconds) : readings_(std::move(centiseconds)) {
+        if (readings_.empty())
+            readings_.push_back(0);
+    }
+    /// The next reading.
+    int next() {
+        const int reading = readings_[std::min(next_, readings_.size() - 1)];
+        next_ = std::min(next_ + 1, readings_.size());
+        return reading;
+    }
+
+  private:
+    std::vector<int> readings_;
+    std::size_t next_ = 0;
 };
 
 /// Receives what a game reads, in the order the game reads it.
