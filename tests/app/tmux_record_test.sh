@@ -100,8 +100,8 @@ tm send-keys -t cut -l Anna
 tm send-keys -t cut Enter
 expect_recorded_wait cut 2 "$cut"  # the first guess
 tm send-keys -t cut -l 12
-for _ in $(seq 50); do
-    grep -q '12$' "$cut" && break
+for _ in $(seq 100); do
+    grep -Eq '1(\{Pause [0-9.]+\})?2$' "$cut" && break
     sleep 0.1
 done
 kill -s TERM "$(cat "$work/cut/pid")"
@@ -110,7 +110,8 @@ replay_recording "$cut"
 status=$?
 [ $status -eq 3 ] || fail "the cut recording replays with status $status, not 3"
 [ "$last_wait" -eq 3 ] || fail "the cut recording replays to wait $last_wait, not 3"
-grep -q '? 12 *$' "$frames/end.txt" || fail "the cut recording's end lacks the typed 12"
+grep -q '? 12 *$' "$frames/end.txt" ||
+    fail "the cut recording's end lacks the typed 12: $(tail -c 80 "$cut")$(cat "$frames/end.txt")"
 cut_frames=$frames
 
 # ---- --play: the recorded game, twice as fast ----------------------------------------------------
