@@ -24,9 +24,11 @@ class Utf8Decoder {
     enum class Status { incomplete, complete, invalid };
     /// Feeds one byte; on complete, character() holds the decoded character.
     Status feed(std::uint8_t byte);
+    /// The character that the last complete sequence decoded to.
     char32_t character() const { return character_; }
     /// True while a multi-byte sequence has begun and not ended.
     bool pending() const { return remaining_ > 0; }
+    /// Forgets a sequence begun and not ended.
     void reset() { remaining_ = 0; }
 
   private:
