@@ -98,6 +98,13 @@ TEST(Script, SaysWhichFormIsWrong) {
         {"{#256}", "the code in {#256} is out of range (1..255)"},
         {"{#12a}", "unknown key {#12a}"},
         {"{" + std::string(30, 'x') + "}", "unknown key {" + std::string(30, 'x') + "}"},
+        // A terminal would obey the control characters: they are named instead.
+        {"{Bo\x1b]0;x\x07}", "unknown key {Bo<U+001B>]0;x<U+0007>}"},
+        {"{\xc2\x9b"
+         "2J\xc2\xa7}",
+         "unknown key {<U+009B>2J\xc2\xa7}"},
+        {"{Clock \x7f}",
+         "{Clock <U+007F>}: not a number of seconds in [0, 86400) with at most two decimals"},
         {"{Enter\n}", "'{' without its closing '}'"},
         {"{" + std::string(1000, 'x'), "'{' without its closing '}'"},
     };

@@ -14,6 +14,32 @@
 namespace ww {
 namespace {
 
+// A character by its number, as messages name it: "U+00E9".
+std::string codePointName(char32_t character) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+    return name;
+}
+
+// A message that quotes the script, with each control character written as <U+001B>: the
+// script may be a recording from someone else, and a terminal obeys what it is sent.
+std::string withControlsNamed(std::string_view message) {
+    std::string shown;
+    for (std::size_t at = 0; at < message.size(); ++at) {
+        unsigned code = static_cast<unsigned char>(message[at]);
+        // U+0080..U+009F, the C1 controls, are 0xC2 and one byte below 0xA0 in UTF-8.
+        if (code == 0xC2 && at + 1 < message.size() &&
+            static_cast<unsigned char>(message[at + 1]) < 0xA0) {
+            code = static_cast<unsigned char>(message[++at]);
+        } else if (code >= 0x20 && code != 0x7F) {
+            shown += message[at];
+            continue;
+        }
+        shown += "<" + codePointName(code) + ">";
+    }
+    return shown;
+}
+
 std::map<std::string, Key, std::less<>> buildNamedKeys() {
     std::map<std::string, Key, std::less<>> keys{
         {"Enter", characterKey(keyCode::enter)},
@@ -251,7 +277,7 @@ bool readNamedForm(ScriptReader& reader, int line, int column, Script& script, S
         std::string message;
         if (form.read(text, script, message))
             return true;
-        error = {line, column, message};
+        error = {line, column, withControlsNamed(message)};
         return false;
     }
     return false;
@@ -268,9 +294,8 @@ bool readCharacter(ScriptReader& reader, char32_t character, int line, int colum
     }
     const std::optional<Key> key = typedCharacterKey(character);
     if (!key) {
-        char shown[16];
-        std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(character));
-        error = {line, column, std::string("the character ") + shown + " is not in code page 437"};
+        error = {line, column,
+                 "the character " + codePointName(character) + " is not in code page 437"};
         return false;
     }
     script.keys.push_back(*key);
