@@ -2,10 +2,8 @@
 // The picture itself, pixel for pixel, on terminals that show images: where it goes, which
 // cells changed, and the bytes (sixel, or the kitty graphics protocol encoded by libchafa).
 
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "screen/picture.h"

@@ -12,6 +12,7 @@ namespace ww::terminal {
 struct CellPixels {
     int width = 0, height = 0;
     /// Whether the terminal or the kernel told the size.
+    /// Whether the terminal told the size.
     bool known() const { return width > 0 && height > 0; }
     friend bool operator==(const CellPixels&, const CellPixels&) = default;
 };
