@@ -62,10 +62,6 @@ void show(ShowMoment moment);
 /// The end of a fatal stop: "press any key", the pause, the wait, and the end of the run.
 [[noreturn]] void confirmAndStop();
 
-/// The colour of a pixel inside the picture.
-inline int pixelAt(int x, int y) {
-    return state().picture[pixelIndex(x, y)];
-}
 /// True for a point inside the picture.
 constexpr bool insidePicture(int x, int y) {
     return x >= 0 && x < pictureWidth && y >= 0 && y < pictureHeight;
