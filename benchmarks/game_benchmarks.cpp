@@ -20,6 +20,14 @@
 namespace ww {
 namespace {
 
+// One flash's fills: each of the eight sectors in the next colour after colour.
+void flashSectors(int& colour) {
+    for (const Point& point : sectorFillPoints) {
+        colour = colour % 15 + 1;
+        floodFill(point.x, point.y, colour, 0);
+    }
+}
+
 void wheelFlash(benchmark::State& run) {
     HeadlessPlatform platform({}, {});
     attachPlatform(platform);
@@ -28,10 +36,7 @@ void wheelFlash(benchmark::State& run) {
     drawWheel(state);
     int colour = 1;
     for (auto _ : run) {
-        for (const Point& point : sectorFillPoints) {
-            colour = colour % 15 + 1;
-            floodFill(point.x, point.y, colour, 0);
-        }
+        flashSectors(colour);
         benchmark::DoNotOptimize(screenState().picture.data());
     }
     closeScreen();
@@ -49,10 +54,7 @@ void stageAndWheelFills(benchmark::State& run) {
     for (auto _ : run) {
         drawStage(state);
         drawWheel(state);
-        for (const Point& point : sectorFillPoints) {
-            colour = colour % 15 + 1;
-            floodFill(point.x, point.y, colour, 0);
-        }
+        flashSectors(colour);
         benchmark::DoNotOptimize(screenState().picture.data());
     }
     closeScreen();
