@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
 #include "tests/support/files.h"
 #include "tools/replay/png_file.h"
 #include "tools/replay/replay.h"
