@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "screen/headless/headless_platform.h"
 #include "screen/recording/playback_platform.h"
 #include "screen/recording/recording_platform.h"
+#include "tests/support/files.h"
 #include "tools/replay/clock_list.h"
 #include "tools/replay/replay.h"
 #include "tools/replay/script.h"
@@ -170,23 +170,16 @@ TEST(ScriptWriter, ReportsAFileItCannotCreate) {
 }
 
 TEST(ScriptWriter, EveryPieceIsInTheFileAsSoonAsItIsRead) {
-    const auto path = std::filesystem::temp_directory_path() / "warenwette-recording-test.txt";
+    const testing::ScratchFolder folder("recording-test");
+    const auto path = folder.path() / "recording.txt";
     std::string whyNot;
     auto writer = ScriptWriter::create(path.string(), whyNot);
     ASSERT_NE(writer, nullptr) << whyNot;
-    auto contents = [&] {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    };
     writer->clockRead(4320000);
-    EXPECT_EQ(contents(), "{Clock 43200}");
+    EXPECT_EQ(testing::readFile(path), "{Clock 43200}");
     writer->keyRead(characterKey('2'), milliseconds(2000));
     writer->keyRead(characterKey(keyCode::enter), milliseconds(0));
-    EXPECT_EQ(contents(), "{Clock 43200}{Pause 2}2\n");
-    writer.reset();
-    std::filesystem::remove(path);
+    EXPECT_EQ(testing::readFile(path), "{Clock 43200}{Pause 2}2\n");
 }
 
 TEST(ScriptWriter, AFullDiskEndsTheGameWithTheReason) {
@@ -196,23 +189,16 @@ TEST(ScriptWriter, AFullDiskEndsTheGameWithTheReason) {
     EXPECT_THROW(writer->keyRead(characterKey('j'), milliseconds(0)), std::runtime_error);
 }
 
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(Recording, ReplaysToTheSameFramesWithoutAClockList) {
     namespace fs = std::filesystem;
     const fs::path source = std::getenv("WARENWETTE_SOURCE_DIR");
-    const fs::path work = fs::temp_directory_path() / "warenwette-recording-replay";
-    fs::remove_all(work);
-    fs::create_directories(work);
+    // A folder of its own: the builds' test runs may play this at the same moment.
+    const testing::ScratchFolder folder("recording-replay");
+    const fs::path& work = folder.path();
     const std::string clockList = "43200,43260,50000.25";
     std::vector<Key> keys;
     ScriptError error;
-    ASSERT_TRUE(parseScript(fileText(source / "examples/whole-game.txt"), keys, error));
+    ASSERT_TRUE(parseScript(testing::readFile(source / "examples/whole-game.txt"), keys, error));
     std::vector<int> clock;
     std::string why;
     ASSERT_TRUE(parseClockList(clockList, clock, why));
@@ -235,9 +221,9 @@ TEST(Recording, ReplaysToTheSameFramesWithoutAClockList) {
               0);
     EXPECT_EQ(listA.str(), listB.str());
     for (const auto& entry : fs::directory_iterator(work / "b"))
-        EXPECT_EQ(fileText(work / "a" / entry.path().filename()), fileText(entry.path()))
+        EXPECT_EQ(testing::readFile(work / "a" / entry.path().filename()),
+                  testing::readFile(entry.path()))
             << entry.path().filename();
-    fs::remove_all(work);
 }
 
 // A display that only counts what it is asked to show and offers the player's keys.
