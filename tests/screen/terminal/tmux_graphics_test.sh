@@ -17,8 +17,8 @@ expect_shown() {
     local name=$1 expected=$2 shown=""
     shift 2
     pane_command=(env "$@")
-    start_game "$name"
-    tm resize-window -t "$name" -x 330 -y 104
+    # Large from the start: a pane resized after the start may first show the small one's picture.
+    pane_size="330 104" start_game "$name"
     for _ in $(seq 100); do
         if tm capture-pane -p -t "$name" | grep -q 'ANZAHL DER MITSPIELER'; then
             shown=text

@@ -35,8 +35,8 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Starts the game in a new 80 x 25 session, behind the command given after the session's name,
-# with the arguments in the array game_arguments; the pane notes the game's pid, its exit status
+# Starts the game in a new session of pane_size (80 x 25 unless set), behind the command given
+# after the session's name, with the arguments in the array game_arguments; the pane notes the game's pid, its exit status
 # and the terminal settings before and after.
 start_game() {
     local name=$1 dir=$work/$1
@@ -55,7 +55,8 @@ exec sleep 1000
 EOF
     local prefix=""
     [ ${#pane_command[@]} -gt 0 ] && prefix=$(printf '%q ' "${pane_command[@]}")
-    tm new-session -d -s "$name" -x 80 -y 25 \
+    local size=(${pane_size:-80 25})
+    tm new-session -d -s "$name" -x "${size[0]}" -y "${size[1]}" \
         "$prefix env TERM=${game_term:-tmux-256color} sh '$dir/run.sh'"
 }
 
