@@ -32,7 +32,7 @@ replays=0
 # (returns 2).
 expect_recorded_wait() {
     local session=$1 after=$2 recording=$3
-    for _ in $(seq 100); do
+    for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
         replay_recording "$recording" && return 2
         if [ "$last_wait" -gt "$after" ] &&
             [ "$(pane_text "$session")" == "$(frame_text "$(printf '%s/%04d.txt' "$frames" "$last_wait")")" ]; then
@@ -57,7 +57,7 @@ answers=(2 Anna Bert 120 35 180 64 99 150 7 42 170 88)
 recording=$work/whole.txt
 game_arguments=(--terminal --record "$recording")
 start_game whole
-wait_for_file "$work/whole/pid" 50 || fail "the game did not start"
+wait_for_file "$work/whole/pid" || fail "the game did not start"
 compared=0
 turn=0
 typed=()
@@ -91,7 +91,7 @@ whole_frames=$frames
 cut=$work/cut.txt
 game_arguments=(--terminal --record "$cut")
 start_game cut
-wait_for_file "$work/cut/pid" 50
+wait_for_file "$work/cut/pid"
 expect_recorded_wait cut 0 "$cut"
 tm send-keys -t cut -l 1
 tm send-keys -t cut Enter
@@ -100,7 +100,7 @@ tm send-keys -t cut -l Anna
 tm send-keys -t cut Enter
 expect_recorded_wait cut 2 "$cut"  # the first guess
 tm send-keys -t cut -l 12
-for _ in $(seq 100); do
+for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
     grep -Eq '1(\{Pause [0-9.]+\})?2$' "$cut" && break
     sleep 0.1
 done
@@ -115,13 +115,15 @@ grep -q '? 12 *$' "$frames/end.txt" ||
 cut_frames=$frames
 
 # ---- --play: the recorded game, twice as fast ----------------------------------------------------
-# The recording as it was, with 2.4 s more before the first key of each answer, so that every
-# wait shows long enough for the pane to be read. (A pause counts from the key before, so the
-# wheel's spins stay inside it.)
+# The recording with the pause before the first key of each answer as long at twice the speed
+# as it was when recorded, and 2.4 s more, so that every wait shows long enough for the pane to
+# be read. A pause counts from the key before, so it holds the wheel's spin before the wait: a
+# spin's drawing takes as long at any speed, and a pause halved would leave its wait no time.
+speed=2
 paced=$work/paced.txt
-python3 - "$recording" "$paced" "${typed[@]}" << 'PYTHON'
+python3 - "$recording" "$paced" "$speed" "${typed[@]}" << 'PYTHON'
 import re, sys
-recording, paced, answers = sys.argv[1], sys.argv[2], sys.argv[3:]
+recording, paced, speed, answers = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4:]
 starts, at = set(), 0
 for answer in answers:
     starts.add(at)
@@ -135,14 +137,15 @@ for clock, seconds, key_text in re.findall(
     elif seconds:
         pause += float(seconds)
     else:
-        pause += 2.4 if key in starts else 0
+        if key in starts:
+            pause = pause * speed + 2.4
         out.append("{Pause %.2f}%s" % (pause, key_text))
         key, pause = key + 1, 0
 open(paced, "w", encoding="utf-8").write("".join(out))
 PYTHON
 replay_recording "$paced"
 [ "$last_wait" -eq "$compared" ] || fail "the paced recording replays to wait $last_wait"
-game_arguments=(--terminal --play "$paced" --speed 2)
+game_arguments=(--terminal --play "$paced" --speed "$speed")
 start_game play
 for ((wait = 1; wait <= compared; wait++)); do
     expect_frame play "$(printf '%s/%04d.txt' "$whole_frames" "$wait")" || break

@@ -71,7 +71,7 @@ fi
 start_game play env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     faketime -f "2026-12-23 12:00:00"
-wait_for_file "$work/play/pid" 50 || fail "the game did not start"
+wait_for_file "$work/play/pid" || fail "the game did not start"
 keys() {
     tm send-keys -t play "$@"
     sleep 0.2  # apart, so an Esc is not read as the start of a sequence
@@ -88,7 +88,7 @@ expect_frame play "$frames/0003.txt"
 # and refuses keys, and back at 80 x 25 the line entry stands as it was.
 resize_and_back() {
     tm resize-window -t play -x 330 -y 104
-    for _ in $(seq 50); do
+    for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
         blocks=$(tm capture-pane -p -t play | grep -o '▀' | wc -l)
         [ "$blocks" -gt 500 ] && break
         sleep 0.1
@@ -96,7 +96,7 @@ resize_and_back() {
     [ "$blocks" -gt 500 ] || fail "a 330 x 104 pane does not show the pixels ($blocks half blocks)"
     tm capture-pane -p -t play | grep -q Spieler && fail "the full picture shows text cells"
     tm resize-window -t play -x 30 -y 10
-    for _ in $(seq 50); do
+    for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
         tm capture-pane -p -t play | grep -q '40 × 25' && break
         sleep 0.1
     done
@@ -182,7 +182,7 @@ fi
 printf '12{Ctrl+C}' > "$work/ctrlc-script"
 "$replay" --frames "$work/ctrlc-frames" "$work/ctrlc-script" > /dev/null 2>&1
 start_game ctrlc
-wait_for_file "$work/ctrlc/pid" 50
+wait_for_file "$work/ctrlc/pid"
 expect_frame ctrlc "$frames/0001.txt"
 tm send-keys -t ctrlc -l 12
 tm send-keys -t ctrlc C-c
@@ -194,7 +194,7 @@ check_terminal_given_back ctrlc
 # ---- Signals from outside while the game waits -------------------------------------------------
 for signal in TERM INT HUP; do
     start_game "sig$signal"
-    wait_for_file "$work/sig$signal/pid" 50
+    wait_for_file "$work/sig$signal/pid"
     expect_frame "sig$signal" "$frames/0001.txt"
     kill -s "$signal" "$(cat "$work/sig$signal/pid")"
     check_terminal_given_back "sig$signal"
@@ -202,11 +202,11 @@ done
 
 # ---- The terminal goes away: the game must end, not spin ---------------------------------------
 start_game hangup
-wait_for_file "$work/hangup/pid" 50
+wait_for_file "$work/hangup/pid"
 expect_frame hangup "$frames/0001.txt"
 pid=$(cat "$work/hangup/pid")
 tm kill-session -t hangup
-for _ in $(seq 50); do
+for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
     kill -0 "$pid" 2> /dev/null || break
     sleep 0.1
 done

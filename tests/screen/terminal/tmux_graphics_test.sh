@@ -19,7 +19,7 @@ expect_shown() {
     pane_command=(env "$@")
     # Large from the start: a pane resized after the start may first show the small one's picture.
     pane_size="330 104" start_game "$name"
-    for _ in $(seq 100); do
+    for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
         if tm capture-pane -p -t "$name" | grep -q 'ANZAHL DER MITSPIELER'; then
             shown=text
         elif [ "$(tm capture-pane -p -t "$name" | grep -o '[▀▄█]' | wc -l)" -gt 100 ]; then
@@ -45,7 +45,7 @@ expect_shown option-wins blocks WARENWETTE_TERMINAL_GRAPHICS=text
 game_arguments=()
 pane_command=(env WARENWETTE_TERMINAL_GRAPHICS=sixel)
 start_game unknown
-if wait_for_file "$work/unknown/status" 50; then
+if wait_for_file "$work/unknown/status"; then
     [ "$(cat "$work/unknown/status")" == 1 ] || fail "unknown value: status $(cat "$work/unknown/status")"
     tm capture-pane -p -t unknown | grep -q 'WARENWETTE_TERMINAL_GRAPHICS must be auto, pixels, blocks or text' ||
         fail "unknown value: the reason is not shown"

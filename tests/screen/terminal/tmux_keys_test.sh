@@ -23,7 +23,7 @@ fi
 grep -q '? Kai §¶' "$frames/0003.txt" || fail "the replay's frame lacks the name with § and ¶"
 
 start_game keys
-wait_for_file "$work/keys/pid" 50 || fail "the game did not start"
+wait_for_file "$work/keys/pid" || fail "the game did not start"
 expect_frame keys "$frames/0001.txt"
 tm send-keys -t keys -l 2
 tm send-keys -t keys Enter

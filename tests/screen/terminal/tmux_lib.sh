@@ -23,6 +23,9 @@ socket="warenwette-test-$$"
 failures=0
 [ -n "${pane_command+set}" ] || pane_command=()
 
+# How long a wait may take on a loaded machine; each wait ends as soon as what it waits for holds.
+patience=60
+
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
     tm kill-server 2> /dev/null
@@ -90,7 +93,8 @@ frame_text() {
 expect_frame() {
     local session=$1 frame=$2 want got
     want=$(frame_text "$frame")
-    for _ in $(seq 100); do
+    local deadline
+    for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
         got=$(pane_text "$session")
         [ "$got" == "$want" ] && return 0
         sleep 0.1
@@ -101,7 +105,8 @@ expect_frame() {
 }
 
 wait_for_file() {
-    for _ in $(seq "$2"); do
+    local deadline
+    for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
         [ -e "$1" ] && return 0
         sleep 0.1
     done
@@ -110,7 +115,7 @@ wait_for_file() {
 
 check_terminal_given_back() {
     local dir=$work/$1
-    if ! wait_for_file "$dir/status" 100; then
+    if ! wait_for_file "$dir/status"; then
         fail "$1: the game did not end"
         return
     fi

@@ -34,7 +34,7 @@ grep -q "$marker" "$work/pasted-frames/end.txt" || fail "the replay's line does 
 grep -q "^[a-x]*$marker *\$" "$work/entered-frames/0003.txt" || fail "the replay's stage lacks the name"
 
 start_game paste
-wait_for_file "$work/paste/pid" 50 || fail "the game did not start"
+wait_for_file "$work/paste/pid" || fail "the game did not start"
 expect_frame paste "$work/pasted-frames/0001.txt"
 tm send-keys -t paste -l 1
 tm send-keys -t paste Enter
@@ -61,7 +61,7 @@ bells=$(tr -dc '\a' < "$work/pane-output" | wc -c)
 tm send-keys -t paste Enter
 stage_text() { "$@" | head -n 10 | sed '10s/\(Preis von:\).*/\1/'; }
 want=$(stage_text frame_text "$work/entered-frames/0003.txt")
-for _ in $(seq 100); do
+for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
     got=$(stage_text pane_text paste)
     [ "$got" == "$want" ] && break
     sleep 0.1
