@@ -58,8 +58,9 @@ exec sleep 1000
 EOF
     local prefix=""
     [ ${#pane_command[@]} -gt 0 ] && prefix=$(printf '%q ' "${pane_command[@]}")
-    local size=(${pane_size:-80 25})
-    tm new-session -d -s "$name" -x "${size[0]}" -y "${size[1]}" \
+    local width height
+    read -r width height <<< "${pane_size:-80 25}"
+    tm new-session -d -s "$name" -x "$width" -y "$height" \
         "$prefix env TERM=${game_term:-tmux-256color} sh '$dir/run.sh'"
 }
 
