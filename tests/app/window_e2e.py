@@ -18,6 +18,8 @@ import tempfile
 import time
 
 WIDTH, HEIGHT = 320, 200
+# How long a wait may take on a loaded machine; each wait ends as soon as what it waits for holds.
+PATIENCE = 60
 TOOLS = ["Xvfb", "xdotool", "setxkbmap", "import", "convert"]
 
 # The same keys twice: as xdotool key symbols for the window, as a script for the replay.
@@ -151,9 +153,9 @@ class Display:
         if b"layout:     de" not in self.run(["setxkbmap", "-query"]):
             raise Failure("the German layout did not take")
 
-    def run(self, command, **kwargs):
+    def run(self, command, timeout=10, **kwargs):
         return subprocess.run(command, env=self.env, check=True, capture_output=True,
-                              timeout=10, **kwargs).stdout
+                              timeout=timeout, **kwargs).stdout
 
     def stop(self):
         self.server.terminate()
@@ -166,15 +168,17 @@ class Game:
         self.process = subprocess.Popen([program, *arguments], env=display.env,
                                         stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        found = display.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                             "^WARENWETTE$"])
+        # This game's own window: a game before it may still have its window on the screen.
+        found = display.run(["xdotool", "search", "--sync", "--onlyvisible",
+                             "--pid", str(self.process.pid), "--name", "^WARENWETTE$"],
+                            timeout=PATIENCE)
         self.window = found.split()[0].decode()
 
     def screenshot(self):
         return picture_from_window(
             self.display.run(["import", "-window", self.window, "-depth", "8", "ppm:-"]))
 
-    def wait_for_picture(self, expected, what, seconds=8.0):
+    def wait_for_picture(self, expected, what, seconds=PATIENCE):
         deadline = time.monotonic() + seconds
         while True:
             seen = self.screenshot()
@@ -240,7 +244,7 @@ class Game:
 
     def exit_status(self, what):
         try:
-            out, err = self.process.communicate(timeout=5)
+            out, err = self.process.communicate(timeout=PATIENCE)
         except subprocess.TimeoutExpired:
             self.process.kill()
             raise Failure("%s: the program did not end" % what)
@@ -311,7 +315,8 @@ def main():
             game.keys(["ctrl+c"])
             game.wait_for_picture(frames[INTERRUPT_FRAME], "the stop after Ctrl+C")
             # Keys typed during the stop's short pause are dropped: press until one counts.
-            for _ in range(10):
+            deadline = time.monotonic() + PATIENCE
+            while time.monotonic() < deadline:
                 game.keys(["y"])
                 try:
                     game.process.wait(timeout=0.5)

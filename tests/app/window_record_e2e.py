@@ -16,8 +16,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_e2e import (FAILURES, TOOLS, WINDOW_KEYS, Display, Failure, Game,  # noqa: E402
-                        differing_pixels, picture_from_frame, report, skip_or_fail)
+from window_e2e import (FAILURES, PATIENCE, TOOLS, WINDOW_KEYS, Display, Failure,  # noqa: E402
+                        Game, differing_pixels, picture_from_frame, report, skip_or_fail)
 
 # The registration, one line entry at a time: the count and two names.
 REGISTRATION = [WINDOW_KEYS[:2], WINDOW_KEYS[2:], ["B", "e", "r", "t", "Return"]]
@@ -50,7 +50,7 @@ def play_recorded(display, program, replay, directory):
         while kind == "line":
             # The recording is written as the game goes: replay it until it reaches the next
             # wait (with every clock reading before it) and its frame is what the window shows.
-            deadline = time.monotonic() + 10
+            deadline = time.monotonic() + PATIENCE
             while True:
                 number, kind, frames = replay_so_far(replay, recording, directory)
                 if number > compared:
