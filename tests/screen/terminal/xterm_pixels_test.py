@@ -128,7 +128,7 @@ class Xterm(window_e2e.Game):
 
     def ended(self):
         try:
-            self.process.wait(timeout=10)
+            self.process.wait(timeout=window_e2e.PATIENCE)
         except subprocess.TimeoutExpired:
             raise Failure("the game did not end")
         with open(self.status) as file:
