@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -46,13 +47,15 @@ std::string frameLine(const std::string& frame, int row) {
 
 class ReplayFrames : public ::testing::Test {
   protected:
+    // A folder of its own, so that two builds' runs at once keep apart; the frames folder in it
+    // is left for the replay to make.
     void SetUp() override {
-        directory_ = fs::temp_directory_path() /
-                     ("warenwette-replay-test-" +
-                      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(directory_);
+        scratch_.emplace(
+            "replay-test-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        directory_ = scratch_->path() / "frames";
     }
-    void TearDown() override { fs::remove_all(directory_); }
+    std::optional<testing::ScratchFolder> scratch_;
     fs::path directory_;
 };
 
