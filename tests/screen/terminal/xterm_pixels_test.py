@@ -111,7 +111,8 @@ class Xterm(window_e2e.Game):
         ppm = self.display.run(["import", "-window", self.window, "-depth", "8", "ppm:-"])
         width, height, pixels = read_ppm(ppm)
         left, top, w, h = picture_rectangle(ppm)
-        if w % WIDTH or h % HEIGHT:
+        # Nothing but background (a screenshot taken between clearing and drawing) is no picture.
+        if w == 0 or h == 0 or w % WIDTH or h % HEIGHT:
             return NOT_DRAWN
         scale_x, scale_y = w // WIDTH, h // HEIGHT
         if scale_x != scale_y and scale_x * 6 != scale_y * 5:
