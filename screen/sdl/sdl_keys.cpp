@@ -124,7 +124,54 @@ PressMeaning letterChord(SDL_Keycode sym, std::uint16_t mod) {
     return meaning;
 }
 
+// Ctrl+V and Shift+Ins paste, as elsewhere on the desktop; Ctrl+V's text must not count.
+bool isPaste(SDL_Keycode sym, std::uint16_t mod) {
+    const bool ctrl = (mod & KMOD_CTRL) != 0, alt = (mod & KMOD_ALT) != 0;
+    if (sym == SDLK_v)
+        return ctrl && !alt;
+    return sym == SDLK_INSERT && (mod & KMOD_SHIFT) != 0 && !ctrl && !alt;
+}
+
+// Calls typed(character) for each character of a UTF-8 text; returns how many were broken.
+template <typename Typed>
+int forEachCharacter(std::string_view utf8, Typed typed) {
+    int broken = 0;
+    Utf8Decoder decoder;
+    for (char byte : utf8) {
+        const auto status = decoder.feed(static_cast<std::uint8_t>(byte));
+        if (status == Utf8Decoder::Status::complete)
+            typed(decoder.character());
+        else if (status == Utf8Decoder::Status::invalid)
+            ++broken;
+    }
+    return broken;
+}
+
 }  // namespace
+
+PastedKeys pastedKeys(std::string_view utf8) {
+    PastedKeys pasted;
+    bool afterReturn = false;
+    const int broken = forEachCharacter(utf8, [&](char32_t character) {
+        const bool lineFeedOfReturn = afterReturn && character == U'\n';
+        afterReturn = character == U'\r';
+        if (lineFeedOfReturn)
+            return;
+        if (character == U'\r' || character == U'\n') {
+            pasted.keys.push_back(characterKey(keyCode::enter));
+        } else if (character == U'\t') {
+            pasted.keys.push_back(characterKey(keyCode::tab));
+        } else if (character >= 32 && character != 127) {
+            const std::optional<Key> key = typedCharacterKey(character);
+            if (key)
+                pasted.keys.push_back(*key);
+            else
+                ++pasted.refused;
+        }
+    });
+    pasted.refused += broken;
+    return pasted;
+}
 
 PressMeaning translatePress(const KeyPress& press) {
     const SDL_Keycode sym = press.keycode;
@@ -133,6 +180,9 @@ PressMeaning translatePress(const KeyPress& press) {
     PressMeaning meaning;
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0) {
         meaning.fullscreen = !press.repeat;
+    } else if (isPaste(sym, mod)) {
+        meaning.paste = true;
+        meaning.dropsText = true;
     } else if (auto key = controlKey(sym, ctrl)) {
         meaning.key = key;
     } else if (auto scanCode = editingScan(sym)) {
@@ -148,7 +198,7 @@ PressMeaning translatePress(const KeyPress& press) {
     return meaning;
 }
 
-bool KeyTranslator::press(const KeyPress& press) {
+PressAction KeyTranslator::press(const KeyPress& press) {
     dropText_ = false;
     settle();
     const PressMeaning meaning = translatePress(press);
@@ -159,7 +209,9 @@ bool KeyTranslator::press(const KeyPress& press) {
         keys_.push_back(*meaning.key);
     }
     dropText_ = meaning.dropsText;
-    return meaning.fullscreen;
+    if (meaning.fullscreen)
+        return PressAction::fullscreen;
+    return meaning.paste ? PressAction::paste : PressAction::none;
 }
 
 int KeyTranslator::text(std::string_view utf8) {
@@ -169,21 +221,19 @@ int KeyTranslator::text(std::string_view utf8) {
         return 0;
     }
     int refused = 0;
-    Utf8Decoder decoder;
-    for (char byte : utf8) {
-        const auto status = decoder.feed(static_cast<std::uint8_t>(byte));
-        if (status == Utf8Decoder::Status::incomplete)
-            continue;
-        std::optional<Key> key;
-        if (status == Utf8Decoder::Status::complete)
-            key = typedCharacterKey(decoder.character());
-        if (key) {
+    const int broken = forEachCharacter(utf8, [&](char32_t character) {
+        if (const std::optional<Key> key = typedCharacterKey(character))
             keys_.push_back(*key);
-        } else {
+        else
             ++refused;
-        }
-    }
-    return refused;
+    });
+    return refused + broken;
+}
+
+int KeyTranslator::paste(std::string_view utf8) {
+    const PastedKeys pasted = pastedKeys(utf8);
+    keys_.insert(keys_.end(), pasted.keys.begin(), pasted.keys.end());
+    return pasted.refused;
 }
 
 void KeyTranslator::settle() {

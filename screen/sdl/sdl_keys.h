@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "screen/platform.h"
 
@@ -24,19 +25,36 @@ struct PressMeaning {
     bool padKey = false;      // a pad key without Num Lock: counts only if it types no text
     bool dropsText = false;   // the text it types is this same key and must not count again
     bool fullscreen = false;  // Alt+Enter: switch between the window and the full screen
+    bool paste = false;       // Ctrl+V or Shift+Ins: type the clipboard's text
+};
+
+/// What a key press asks of the window beyond its key.
+enum class PressAction { none, fullscreen, paste };
+
+/// The keys of a pasted text and how many of its characters were refused.
+struct PastedKeys {
+    std::vector<Key> keys;
+    int refused = 0;
 };
 
 /// The meaning of one key press.
 PressMeaning translatePress(const KeyPress& press);
 
+/// The keys a pasted UTF-8 text types: each character as typed, a line break ("\n", "\r\n"
+/// or "\r") as Enter, a tab as Tab; other control characters give nothing, and a character
+/// that code page 437 lacks (or broken UTF-8) is refused.
+PastedKeys pastedKeys(std::string_view utf8);
+
 /// The game's keys from SDL's events, in typing order.
 class KeyTranslator {
   public:
-    /// A key press; true when it asks to switch to or from the full screen.
-    bool press(const KeyPress& press);
+    /// A key press; says whether it asks for the full screen or a paste as well.
+    PressAction press(const KeyPress& press);
     /// The UTF-8 text of a text input event; returns how many characters were refused
     /// (code page 437 lacks them).
     int text(std::string_view utf8);
+    /// The clipboard's UTF-8 text, typed in one burst; returns how many characters were refused.
+    int paste(std::string_view utf8);
     /// Any other event, or the end of a batch of events: a pad key held back counts now.
     void settle();
     /// The oldest key not yet taken.

@@ -94,6 +94,7 @@ class SdlPlatform final : public Platform {
 
   private:
     void handle(const SDL_Event& event);
+    void paste();
     void drainEvents();
     void waitForEvent(Uint64 deadline);
     void endIfAsked();
@@ -163,14 +164,29 @@ void SdlPlatform::handle(const SDL_Event& event) {
         endAsked_ = true;
     } else if (event.type == SDL_KEYDOWN) {
         const SDL_Keysym& key = event.key.keysym;
-        if (keys_.press({key.sym, key.mod, event.key.repeat != 0}) && window_)
+        const sdl::PressAction action = keys_.press({key.sym, key.mod, event.key.repeat != 0});
+        if (action == sdl::PressAction::fullscreen && window_)
             window_->toggleFullscreen();
+        if (action == sdl::PressAction::paste)
+            paste();
     } else if (event.type == SDL_TEXTINPUT) {
         for (int refused = keys_.text(event.text.text); refused > 0; --refused)
             beep();
     } else if (window_) {
         window_->handle(event);
     }
+}
+
+// The clipboard's text is queued as typed keys at once, so the whole paste is one burst: one
+// update of the picture and one beep, however long it is.
+void SdlPlatform::paste() {
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr)
+        return;
+    const int refused = keys_.paste(text);
+    SDL_free(text);
+    if (refused > 0)
+        beep();
 }
 
 void SdlPlatform::endIfAsked() {

@@ -37,6 +37,7 @@ struct Case {
     std::vector<Key> keys;
     int refused = 0;
     int fullscreen = 0;
+    int pastes = 0;
 };
 
 Key character(std::uint8_t code) {
@@ -119,16 +120,26 @@ const Case cases[] = {
      {down(SDLK_KP_4), text("4"), down(SDLK_KP_6), other},
      {character('4'), extended(scan::right)}},
     {"shift alone", {down(SDLK_LSHIFT, KMOD_LSHIFT)}, {}},
+    {"Ctrl+V pastes, its text dropped", {down(SDLK_v, KMOD_LCTRL), text("v")}, {}, 0, 0, 1},
+    {"Ctrl+Shift+V pastes", {down(SDLK_v, KMOD_RCTRL | KMOD_LSHIFT)}, {}, 0, 0, 1},
+    {"Shift+Ins pastes", {down(SDLK_INSERT, KMOD_LSHIFT)}, {}, 0, 0, 1},
+    {"Ctrl+Alt+V types its character",
+     {down(SDLK_v, KMOD_LCTRL | KMOD_LALT), text("\xC2\xAB")},
+     {character(174)}},
+    {"Ctrl+Ins is Ins", {down(SDLK_INSERT, KMOD_LCTRL)}, {extended(scan::insert)}},
 };
 
 TEST(SdlKeys, EventsBecomeTheGamesKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KeyTranslator translator;
-        int refused = 0, fullscreen = 0;
+        int refused = 0, fullscreen = 0, pastes = 0;
         for (const Sent& sent : c.sent) {
-            if (sent.kind == Sent::down)
-                fullscreen += translator.press({sent.sym, sent.mod, sent.repeat}) ? 1 : 0;
+            if (sent.kind == Sent::down) {
+                const PressAction action = translator.press({sent.sym, sent.mod, sent.repeat});
+                fullscreen += action == PressAction::fullscreen ? 1 : 0;
+                pastes += action == PressAction::paste ? 1 : 0;
+            }
             if (sent.kind == Sent::text)
                 refused += translator.text(sent.utf8);
             if (sent.kind == Sent::other)
@@ -140,7 +151,64 @@ TEST(SdlKeys, EventsBecomeTheGamesKeys) {
         EXPECT_EQ(keys, c.keys);
         EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(fullscreen, c.fullscreen);
+        EXPECT_EQ(pastes, c.pastes);
     }
+}
+
+struct PasteCase {
+    const char* name;
+    const char* utf8;
+    std::vector<Key> keys;
+    int refused = 0;
+};
+
+const Key enter = characterKey(keyCode::enter);
+
+const PasteCase pasteCases[] = {
+    {"letters", "Ab 1", {character('A'), character('b'), character(' '), character('1')}},
+    {"umlauts and section sign",
+     "\xC3\xB6\xC3\x9F\xC2\xA7\xC2\xB6",
+     {character(148), character(225), typedCharacter(21), typedCharacter(20)}},
+    {"line breaks of every system",
+     "a\nb\r\nc\rd\n\n",
+     {character('a'), enter, character('b'), enter, character('c'), enter, character('d'), enter,
+      enter}},
+    {"return at the end", "a\r", {character('a'), enter}},
+    {"tab", "a\tb", {character('a'), characterKey(keyCode::tab), character('b')}},
+    {"other control characters give nothing",
+     "a\x01\x15\x1B\x7F"
+     "b",
+     {character('a'), character('b')}},
+    {"euro refused, the rest typed",
+     "1\xE2\x82\xAC"
+     "2",
+     {character('1'), character('2')},
+     1},
+    {"broken UTF-8 refused", "a\xFF\xC3", {character('a')}, 1},
+    {"empty", "", {}},
+};
+
+TEST(SdlKeys, PastedTextBecomesTypedKeys) {
+    for (const PasteCase& c : pasteCases) {
+        SCOPED_TRACE(c.name);
+        const PastedKeys pasted = pastedKeys(c.utf8);
+        EXPECT_EQ(pasted.keys, c.keys);
+        EXPECT_EQ(pasted.refused, c.refused);
+    }
+}
+
+TEST(SdlKeys, PasteQueuesBehindTheKeysTyped) {
+    KeyTranslator translator;
+    translator.press({SDLK_a, KMOD_NONE, false});
+    translator.text("a");
+    EXPECT_EQ(translator.press({SDLK_v, KMOD_LCTRL, false}), PressAction::paste);
+    EXPECT_EQ(translator.paste("b\xE2\x82\xAC\n"), 1);
+    translator.text("v");  // Ctrl+V's own text
+    translator.text("c");
+    std::vector<Key> keys;
+    while (auto key = translator.take())
+        keys.push_back(*key);
+    EXPECT_EQ(keys, (std::vector<Key>{character('a'), character('b'), enter, character('c')}));
 }
 
 TEST(SdlKeys, ClearDropsTheKeysNotTaken) {
