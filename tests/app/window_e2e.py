@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game in a real window under Xvfb: a German keyboard types the registration (with "§",
 "¶", a dead key and Ctrl+U), the window must show exactly the replay's picture for the same
-keys, and closing the window, SIGTERM, or Ctrl+C and a key end the program with status 0.
+keys, names pasted from the clipboard (Ctrl+V, Shift+Ins) show as the replay's typed ones, and
+closing the window, SIGTERM, or Ctrl+C and a key end the program with status 0.
 
 usage: window_e2e.py WARENWETTE WARENWETTE_REPLAY
 Exit 77 (skip) when Xvfb or its companions are missing, unless CI is set.
@@ -20,7 +21,7 @@ import time
 WIDTH, HEIGHT = 320, 200
 # How long a wait may take on a loaded machine; each wait ends as soon as what it waits for holds.
 PATIENCE = 60
-TOOLS = ["Xvfb", "xdotool", "setxkbmap", "import", "convert"]
+TOOLS = ["Xvfb", "xdotool", "setxkbmap", "import", "convert", "xclip"]
 
 # The same keys twice: as xdotool key symbols for the window, as a script for the replay.
 # Ctrl+U clears a first try and Backspace removes a stray letter; the umlauts, "§" (Shift+3) and
@@ -34,6 +35,11 @@ WINDOW_KEYS = ["2", "Return",
 REPLAY_SCRIPT = "2\nxy{Ctrl+U}J\u00f6rgx{Backspace} \u00c4\u00df\u00fc\u00a7\u00b6\u00e2\n"
 # Frames of that script: 0001 the count, 0002 the first name, 0003 the second name.
 FIRST_FRAME, TYPED_FRAME = "0001", "0003"
+# Three players, two names pasted: one with a tab, "§" and a Windows line break (Ctrl+V), one
+# with a Unix one (Shift+Ins); the replay types the same text. Frames 0003 and 0004 are the
+# second and third name's prompts.
+PASTES = [("ctrl+v", "\u00d6l\u00a7\tx\r\n", "0003"), ("shift+Insert", "Zw\u00e4i\n", "0004")]
+PASTE_SCRIPT = "3\n\u00d6l\u00a7\tx\nZw\u00e4i\n"
 # Ctrl+C at the count: the stop's key wait is frame 0002.
 INTERRUPT_SCRIPT, INTERRUPT_FRAME = "{Ctrl+C}", "0002"
 
@@ -149,6 +155,7 @@ class Display:
         # are caught by the headless tests.
         asan = self.env.get("ASAN_OPTIONS", "")
         self.env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
+        self.clipboard_owners = []
         self.run(["setxkbmap", "de"])
         if b"layout:     de" not in self.run(["setxkbmap", "-query"]):
             raise Failure("the German layout did not take")
@@ -157,7 +164,24 @@ class Display:
         return subprocess.run(command, env=self.env, check=True, capture_output=True,
                               timeout=timeout, **kwargs).stdout
 
+    def set_clipboard(self, text):
+        """Hands the text to a fresh clipboard owner, which serves it until the next takes over."""
+        owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
+                                 env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        owner.stdin.write(text.encode())
+        owner.stdin.close()
+        self.clipboard_owners.append(owner)
+        deadline = time.monotonic() + 5
+        while self.run(["xclip", "-o", "-selection", "clipboard"]) != text.encode():
+            if time.monotonic() > deadline:
+                raise Failure("the clipboard did not take the text")
+            time.sleep(0.05)
+
     def stop(self):
+        for owner in self.clipboard_owners:
+            owner.kill()
+            owner.wait()
         self.server.terminate()
         self.server.wait(timeout=5)
 
@@ -284,6 +308,8 @@ def main():
                 TYPED_FRAME: replay_frame(replay, directory, REPLAY_SCRIPT, TYPED_FRAME),
                 INTERRUPT_FRAME: replay_frame(replay, directory, INTERRUPT_SCRIPT,
                                               INTERRUPT_FRAME),
+                **{"pasted " + frame: replay_frame(replay, directory, PASTE_SCRIPT, frame)
+                   for _, _, frame in PASTES},
             }
             display = Display()
         except FAILURES as error:
@@ -306,6 +332,12 @@ def main():
             game = Game(display, program)
             games.append(game)
             game.wait_for_picture(frames[FIRST_FRAME], "the count prompt")
+            game.keys(["3", "Return"])
+            # Each paste shown before the clipboard changes: the game reads it at the key.
+            for chord, text, frame in PASTES:
+                display.set_clipboard(text)
+                game.keys([chord])
+                game.wait_for_picture(frames["pasted " + frame], "after %s of %r" % (chord, text))
             game.process.send_signal(signal.SIGTERM)
             game.exit_status("SIGTERM")
 
@@ -330,7 +362,7 @@ def main():
             for game in games:
                 game.kill()
             display.stop()
-    print("ok: the window showed the replay's frames; closing, SIGTERM and Ctrl+C ended with 0")
+    print("ok: the window showed the replay's frames, typed and pasted; closing, SIGTERM and Ctrl+C ended with 0")
     return 0
 
 
