@@ -221,6 +221,11 @@ void SdlPlatform::waitForEvent(Uint64 deadline) {
 }
 
 std::optional<Key> SdlPlatform::pollKey() {
+    // Keys still queued were typed before anything the display could bring now, so a burst (a
+    // paste) is taken without asking the display once for each key.
+    endIfAsked();
+    if (auto key = keys_.take())
+        return key;
     drainEvents();
     endIfAsked();
     return keys_.take();
@@ -228,9 +233,7 @@ std::optional<Key> SdlPlatform::pollKey() {
 
 Key SdlPlatform::waitKey() {
     for (;;) {
-        drainEvents();
-        endIfAsked();
-        if (auto key = keys_.take())
+        if (auto key = pollKey())
             return *key;
         waitForEvent(0);
     }
