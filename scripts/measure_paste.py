@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Measures a paste into a player's name: how long the game is busy from the paste until it has
 shown the result, and the CPU it uses. In a terminal, tmux's paste-buffer puts 100,000
-characters into an 80 x 25 pane. The window has no paste of its own, so bursts of key presses
-are sent at once through XTEST to the window under a private Xvfb: 1,000, 5,000 and 10,000 of
-them (SDL's X11 input takes time that grows with the square of a burst, so 100,000 at once take
-minutes there). The line keeps 255 characters and refuses the rest.
+characters into an 80 x 25 pane. In the window under a private Xvfb, the same 100,000
+characters are put on the clipboard (xclip) and pasted with Ctrl+V; for comparison, bursts of
+key presses are sent at once through XTEST: 1,000, 5,000 and 10,000 of them (SDL's X11 input
+takes time that grows with the square of a burst, so 100,000 at once take minutes there). The
+line keeps 255 characters and refuses the rest.
 
 usage: scripts/measure_paste.py [WARENWETTE]   (default: build/app/warenwette)
-Needs tmux, Xvfb and xdotool. Prints its findings; judges nothing.
+Needs tmux, Xvfb, xdotool and xclip. Prints its findings; judges nothing.
 """
 
 import ctypes
@@ -133,6 +134,38 @@ class Keyboard:
     def press(self, name):
         self.type([name])
 
+    def chord(self, modifier, name):
+        for code, down in ((modifier, 1), (name, 1), (name, 0), (modifier, 0)):
+            self.xtst.XTestFakeKeyEvent(self.connection, self.code(code), down, 0)
+        self.x11.XSync(self.connection, 0)
+
+
+def measure_clipboard(game, keyboard, env):
+    """Ctrl+V of 100,000 characters on the clipboard, from the key until the game is idle."""
+    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], env=env,
+                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        owner.stdin.write(paste_text().encode())
+        owner.stdin.close()
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and len(subprocess.run(
+                ["xclip", "-o", "-selection", "clipboard"], env=env,
+                capture_output=True).stdout) != PASTED:
+            time.sleep(0.1)
+        keyboard.press("Escape")  # an empty line again
+        busy_until_idle(game.pid, time.monotonic())
+        ticks = cpu_ticks(game.pid)
+        start = time.monotonic()
+        keyboard.chord("Control_L", "v")
+        busy, _ = busy_until_idle(game.pid, start)
+        cpu = (cpu_ticks(game.pid) - ticks) / HERTZ
+        print("window     %d-character paste into a name (Ctrl+V): the game busy %.0f ms from "
+              "the key, %.0f ms CPU" % (PASTED, busy * 1000, cpu * 1000))
+    finally:
+        owner.kill()
+        owner.wait()
+
 
 def measure_window(program):
     read_end, write_end = os.pipe()
@@ -163,6 +196,7 @@ def measure_window(program):
         subprocess.run(["xdotool", "key", "Return"], env=env)
         time.sleep(1.0)
         keyboard = Keyboard(env["DISPLAY"])
+        measure_clipboard(game, keyboard, env)
         for count in WINDOW_BURSTS:
             keyboard.press("Escape")  # an empty line again
             busy_until_idle(game.pid, time.monotonic())
