@@ -83,8 +83,9 @@ var warenwetteKeys = (function () {
     return null;
   }
 
-  // Ctrl+V has no use in a line entry, so it pastes as everywhere else.
+  // Ctrl+V has no use in a line entry, so it pastes as everywhere else; so does Shift+Ins.
   function isPaste(event) {
+    if (event.key === 'Insert') return event.shiftKey && !event.ctrlKey && !event.altKey;
     return event.ctrlKey && !event.altKey && (event.code === 'KeyV' || /^[vV]$/.test(event.key));
   }
 

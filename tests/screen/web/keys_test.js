@@ -75,6 +75,8 @@ const cases = [
   ['German ¶ (AltGr+R)', event('¶', { code: 'KeyR' }), codePoint('¶')],
   ['Ctrl+V pastes', event('v', { code: 'KeyV', ctrlKey: true }), null],
   ['Ctrl+V on a Russian layout pastes', event('м', { code: 'KeyV', ctrlKey: true }), null],
+  ['Shift+Ins pastes', event('Insert', { code: 'Insert', shiftKey: true }), null],
+  ['Ctrl+Ins is Ins', event('Insert', { code: 'Insert', ctrlKey: true }), game(extended, 82)],
   ['Ctrl+U stays the chord', event('u', { code: 'KeyU', ctrlKey: true }), game(control, 21)],
   ['Ctrl+T stays the chord', event('t', { code: 'KeyT', ctrlKey: true }), game(control, 20)],
 ];

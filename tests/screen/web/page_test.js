@@ -59,15 +59,16 @@ function touchRegistration() {
 }
 
 // Names that come as text: a pasted one with umlauts (its line break is Enter), one with a
-// dead key's "é" and the "§" and "¶" of a German layout, which are typed, not editing keys, and
-// one typed by Playwright, which inserts the "ö" as text (the next prompt shows each).
+// dead key's "é" and the "§" and "¶" of a German layout, which are typed, not editing keys, one
+// typed by Playwright, which inserts the "ö" as text, and one pasted with Shift+Ins and a
+// Windows line break (the next prompt shows each).
 function textRegistration() {
   return [
     { kind: 'line', keys: ['4', '{Enter}'] },
     { kind: 'line', keys: [{ paste: 'J\u00f6rg M\u00fcller\n' }] },
     { kind: 'line', keys: ['R', 'e', 'n', { dead: '\u00b4', text: '\u00e9' }, '\u00a7', '\u00b6', '{Enter}'] },
     { kind: 'line', keys: [{ type: 'J\u00f6rg' }, '{Enter}'] },
-    { kind: 'line', keys: ['U', 't', 'e', '{Enter}'] },
+    { kind: 'line', keys: [{ paste: 'Ute\r\n', chord: 'Shift+Insert' }] },
   ];
 }
 
@@ -94,13 +95,13 @@ function pressName(key) {
   return named[match[1]];
 }
 
-// Text that comes as text: a paste (through the clipboard and Ctrl+V), and a dead key as an
+// Text that comes as text: a paste (through the clipboard and Ctrl+V or Shift+Ins), and a dead key as an
 // input method composes it (the accent shown while composing, the next key committing "é").
 async function typeAsText(page, cdp, key) {
   if (key.type) return page.keyboard.type(key.type);
   if (key.paste) {
     await page.evaluate((text) => navigator.clipboard.writeText(text), key.paste);
-    return page.keyboard.press('Control+V');
+    return page.keyboard.press(key.chord || 'Control+V');
   }
   if (key.dead) {
     await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Dead', code: 'Equal',
