@@ -173,7 +173,9 @@ class Display:
         owner.stdin.close()
         self.clipboard_owners.append(owner)
         deadline = time.monotonic() + 5
-        while self.run(["xclip", "-o", "-selection", "clipboard"]) != text.encode():
+        # Until the owner has taken the clipboard, reading it fails or gives the old text.
+        while subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
+                             capture_output=True, timeout=10).stdout != text.encode():
             if time.monotonic() > deadline:
                 raise Failure("the clipboard did not take the text")
             time.sleep(0.05)
