@@ -172,7 +172,7 @@ class Display:
         owner.stdin.write(text.encode())
         owner.stdin.close()
         self.clipboard_owners.append(owner)
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + PATIENCE
         # Until the owner has taken the clipboard, reading it fails or gives the old text.
         while subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
                              capture_output=True, timeout=10).stdout != text.encode():
@@ -364,7 +364,8 @@ def main():
             for game in games:
                 game.kill()
             display.stop()
-    print("ok: the window showed the replay's frames, typed and pasted; closing, SIGTERM and Ctrl+C ended with 0")
+    print("ok: the window showed the replay's frames, typed and pasted; closing, SIGTERM and "
+          "Ctrl+C ended with 0")
     return 0
 
 
