@@ -53,7 +53,9 @@ expect_recorded_wait() {
 }
 
 # ---- A whole game, recorded ------------------------------------------------------------------
-answers=(2 Anna Bert 120 35 180 64 99 150 7 42 170 88)
+# The real clock draws the prizes, and a round whose guesses are all too high is played again:
+# the guesses come round to 3, below the cheapest prize, so that every round ends.
+answers=(2 Anna Bert 120 35 180 64 99 150 3 42 170 88)
 recording=$work/whole.txt
 game_arguments=(--terminal --record "$recording")
 start_game whole
