@@ -117,10 +117,11 @@ grep -q '? 12 *$' "$frames/end.txt" ||
 cut_frames=$frames
 
 # ---- --play: the recorded game, twice as fast ----------------------------------------------------
-# The recording with the pause before the first key of each answer as long at twice the speed
-# as it was when recorded, and 2.4 s more, so that every wait shows long enough for the pane to
-# be read. A pause counts from the key before, so it holds the wheel's spin before the wait: a
-# spin's drawing takes as long at any speed, and a pause halved would leave its wait no time.
+# The recording with the pause before the first key of each answer twice as long at twice the
+# speed as it was when recorded, and 2.4 s more, so that every wait shows long enough for the
+# pane to be read. A pause counts from the key before, so it holds the wheel's spin before the
+# wait: a spin's drawing does not speed up (on a loaded machine it may take longer than it did
+# when recorded), and a pause halved would leave its wait no time.
 speed=2
 paced=$work/paced.txt
 python3 - "$recording" "$paced" "$speed" "${typed[@]}" << 'PYTHON'
@@ -140,7 +141,7 @@ for clock, seconds, key_text in re.findall(
         pause += float(seconds)
     else:
         if key in starts:
-            pause = pause * speed + 2.4
+            pause = 2 * pause * speed + 2.4
         out.append("{Pause %.2f}%s" % (pause, key_text))
         key, pause = key + 1, 0
 open(paced, "w", encoding="utf-8").write("".join(out))
