@@ -75,6 +75,8 @@ var warenwettePage = (function () {
       return action !== null && action.action === 'key';
     }).map(warenwetteKeys.encode);
     if (typed.length === 0) return;
+    // A composition's text may still wait in the field for its timer: it came first.
+    takeFieldText();
     if (ended) {
       if (typed.indexOf(warenwetteKeys.encode(warenwetteKeys.named('Enter'))) >= 0) newGame();
       return;
