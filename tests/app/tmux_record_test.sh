@@ -70,8 +70,7 @@ while [ $compared -lt 400 ]; do
         if [ $turn -lt 3 ]; then answer=${answers[$turn]}; else
             answer=${answers[$((3 + (turn - 3) % (${#answers[@]} - 3)))]}; fi
         turn=$((turn + 1))
-        tm send-keys -t whole -l "$answer"
-        tm send-keys -t whole Enter
+        type_line whole "$answer"
         typed+=("$answer"$'\n')
     else
         tm send-keys -t whole -l j
@@ -95,11 +94,9 @@ game_arguments=(--terminal --record "$cut")
 start_game cut
 wait_for_file "$work/cut/pid"
 expect_recorded_wait cut 0 "$cut"
-tm send-keys -t cut -l 1
-tm send-keys -t cut Enter
+type_line cut 1
 expect_recorded_wait cut 1 "$cut"
-tm send-keys -t cut -l Anna
-tm send-keys -t cut Enter
+type_line cut Anna
 expect_recorded_wait cut 2 "$cut"  # the first guess
 tm send-keys -t cut -l 12
 for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
@@ -112,7 +109,8 @@ replay_recording "$cut"
 status=$?
 [ $status -eq 3 ] || fail "the cut recording replays with status $status, not 3"
 [ "$last_wait" -eq 3 ] || fail "the cut recording replays to wait $last_wait, not 3"
-grep -q '? 12 *$' "$frames/end.txt" ||
+# A prize of 39 characters fills the prompt's row, and the line starts on the next one.
+grep -Eq '(^|\?) 12 *$' "$frames/end.txt" ||
     fail "the cut recording's end lacks the typed 12: $(tail -c 80 "$cut")$(cat "$frames/end.txt")"
 cut_frames=$frames
 
