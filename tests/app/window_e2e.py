@@ -67,6 +67,17 @@ def skip_or_fail(reason):
     sys.exit(77)
 
 
+def program_and_replay(usage, tools):
+    """The game and the replay from the command line, once every tool the test needs is here."""
+    if len(sys.argv) != 3:
+        print(usage, file=sys.stderr)
+        sys.exit(2)
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        skip_or_fail("missing " + ", ".join(missing))
+    return sys.argv[1], sys.argv[2]
+
+
 def read_ppm(data):
     """(width, height, rgb bytes) of a binary PPM as ImageMagick writes it."""
     fields = []
@@ -295,13 +306,7 @@ def replay_frame(replay, directory, script, frame):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program, replay = sys.argv[1], sys.argv[2]
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        skip_or_fail("missing " + ", ".join(missing))
+    program, replay = program_and_replay(__doc__, TOOLS)
 
     with tempfile.TemporaryDirectory() as directory:
         try:

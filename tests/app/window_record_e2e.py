@@ -9,7 +9,6 @@ Exit 77 (skip) when Xvfb or its companions are missing, unless CI is set.
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -17,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_e2e import (FAILURES, PATIENCE, TOOLS, WINDOW_KEYS, Display, Failure,  # noqa: E402
-                        Game, differing_pixels, picture_from_frame, report, skip_or_fail)
+                        Game, differing_pixels, picture_from_frame, program_and_replay, report)
 
 # The registration, one line entry at a time: the count and two names.
 REGISTRATION = [WINDOW_KEYS[:2], WINDOW_KEYS[2:], ["B", "e", "r", "t", "Return"]]
@@ -127,13 +126,7 @@ def fullscreen(display, program, replay, directory):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program, replay = sys.argv[1], sys.argv[2]
-    missing = [tool for tool in TOOLS + ["openbox", "xprop"] if shutil.which(tool) is None]
-    if missing:
-        skip_or_fail("missing " + ", ".join(missing))
+    program, replay = program_and_replay(__doc__, TOOLS + ["openbox", "xprop"])
     with tempfile.TemporaryDirectory() as directory:
         display = None
         try:

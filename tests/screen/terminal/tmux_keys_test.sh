@@ -25,13 +25,11 @@ grep -q '? Kai §¶' "$frames/0003.txt" || fail "the replay's frame lacks the na
 start_game keys
 wait_for_file "$work/keys/pid" || fail "the game did not start"
 expect_frame keys "$frames/0001.txt"
-tm send-keys -t keys -l 2
-tm send-keys -t keys Enter
+type_line keys 2
 expect_frame keys "$frames/0002.txt"
 tm send-keys -t keys -l xy
 tm send-keys -t keys C-u
-tm send-keys -t keys -l 'Kai §¶'
-tm send-keys -t keys Enter
+type_line keys 'Kai §¶'
 expect_frame keys "$frames/0003.txt"
 
 tmux_finish "the pane shows § and ¶ as typed, and Ctrl+U cleared the line"

@@ -64,6 +64,12 @@ EOF
         "$prefix env TERM=${game_term:-tmux-256color} sh '$dir/run.sh'"
 }
 
+# Types a line into the game in the session: the text as it is, then Enter.
+type_line() {
+    tm send-keys -t "$1" -l "$2"
+    tm send-keys -t "$1" Enter
+}
+
 # The compact picture's 40 x 25 area of the pane, with the picture's block and shade characters
 # as blanks (the replay's frames show text only).
 pane_text() {

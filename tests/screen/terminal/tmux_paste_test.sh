@@ -36,8 +36,7 @@ grep -q "^[a-x]*$marker *\$" "$work/entered-frames/0003.txt" || fail "the replay
 start_game paste
 wait_for_file "$work/paste/pid" || fail "the game did not start"
 expect_frame paste "$work/pasted-frames/0001.txt"
-tm send-keys -t paste -l 1
-tm send-keys -t paste Enter
+type_line paste 1
 expect_frame paste "$work/pasted-frames/0002.txt"
 
 tm pipe-pane -o -t paste "cat > '$work/pane-output'"

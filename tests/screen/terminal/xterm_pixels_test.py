@@ -139,13 +139,7 @@ class Xterm(window_e2e.Game):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program, replay = sys.argv[1], sys.argv[2]
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        window_e2e.skip_or_fail("missing " + ", ".join(missing))
+    program, replay = window_e2e.program_and_replay(__doc__, TOOLS)
 
     with tempfile.TemporaryDirectory() as directory:
         xterm = None
@@ -165,11 +159,8 @@ def main():
                     xterm.wait_for_picture(picture, "wait %d after a resize" % number)
                 xterm.keys(list(text) + (["Return"] if kind == "line" else []))
             xterm.ended()
-        except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
-            print("FAIL: %s" % error, file=sys.stderr)
-            if isinstance(error, subprocess.CalledProcessError):
-                print(error.stderr.decode(errors="replace"), file=sys.stderr)
-            return 1
+        except window_e2e.FAILURES as error:
+            return window_e2e.report(error)
         finally:
             if xterm is not None:
                 xterm.kill()
