@@ -13,9 +13,9 @@
 #include "screen/platform.h"
 #include "screen/recording/playback_platform.h"
 #include "screen/recording/recording_platform.h"
-#include "tools/replay/script.h"
-#include "tools/replay/script_source.h"
-#include "tools/replay/script_writer.h"
+#include "screen/script/script.h"
+#include "screen/script/script_source.h"
+#include "screen/script/script_writer.h"
 #if WARENWETTE_HAVE_WINDOW
 #include "screen/sdl/sdl_platform.h"
 #endif

@@ -14,8 +14,8 @@
 #include "game/wheel.h"
 #include "screen/headless/headless_platform.h"
 #include "screen/screen_internal.h"
+#include "screen/script/script.h"
 #include "tools/replay/replay.h"
-#include "tools/replay/script.h"
 
 namespace ww {
 namespace {

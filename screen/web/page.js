@@ -1,7 +1,7 @@
 // The page around the game: the canvas, the text field that takes the typing, the queue of typed
 // keys, the touch buttons, the layout, the beep, the screen reader's line, fullscreen and the
-// line offering a new game and the game's recording at the end. web_platform.cpp and
-// web_main.cpp call into warenwettePage.
+// line offering a new game and the game's recording at the end. web_platform.cpp calls into
+// warenwettePage.
 var warenwettePage = (function () {
   'use strict';
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "screen/web/spoken_text.h"
 
@@ -28,6 +29,8 @@ EM_JS(int, pageCentiseconds, (), { return warenwettePage.centisecondsSinceMidnig
 EM_JS(void, pageBeep, (), { warenwettePage.beep(); });
 EM_JS(void, pageSpeak, (const char* news, const char* question),
       { warenwettePage.speak(UTF8ToString(news), UTF8ToString(question)); });
+// The page keeps the recording as it grows, for the end line's download.
+EM_JS(void, pageRecord, (const char* text), { warenwettePage.record(UTF8ToString(text)); });
 // clang-format on
 
 // The kinds of keys web_keys.js hands over.
@@ -122,6 +125,10 @@ namespace ww {
 
 std::unique_ptr<Platform> createWebPlatform() {
     return std::make_unique<WebPlatform>();
+}
+
+void recordOnPage(const std::string& text) {
+    pageRecord(text.c_str());
 }
 
 }  // namespace ww

@@ -3,6 +3,7 @@
 // browser's timers. Built with Emscripten only.
 
 #include <memory>
+#include <string>
 
 #include "screen/platform.h"
 
@@ -10,5 +11,8 @@ namespace ww {
 
 /// Creates the platform of the page the program runs in.
 std::unique_ptr<Platform> createWebPlatform();
+
+/// Adds a piece of the game's recording to what the page offers for download at the end.
+void recordOnPage(const std::string& text);
 
 }  // namespace ww

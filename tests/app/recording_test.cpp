@@ -12,11 +12,11 @@
 #include "screen/headless/headless_platform.h"
 #include "screen/recording/playback_platform.h"
 #include "screen/recording/recording_platform.h"
+#include "screen/script/clock_list.h"
+#include "screen/script/script.h"
+#include "screen/script/script_writer.h"
 #include "tests/support/files.h"
-#include "tools/replay/clock_list.h"
 #include "tools/replay/replay.h"
-#include "tools/replay/script.h"
-#include "tools/replay/script_writer.h"
 
 namespace ww {
 namespace {

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/script/clock_list.h"
+#include "screen/script/script.h"
+#include "screen/script/script_writer.h"
 #include "tests/support/check.h"
-#include "tools/replay/clock_list.h"
-#include "tools/replay/script.h"
-#include "tools/replay/script_writer.h"
 
 namespace {
 

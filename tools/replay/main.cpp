@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/script/script_source.h"
 #include "tools/replay/replay.h"
-#include "tools/replay/script_source.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

@@ -10,10 +10,10 @@
 
 #include "game/game_state.h"
 #include "screen/headless/headless_platform.h"
-#include "tools/replay/clock_list.h"
+#include "screen/script/clock_list.h"
+#include "screen/script/script.h"
+#include "screen/script/script_source.h"
 #include "tools/replay/frame_writer.h"
-#include "tools/replay/script.h"
-#include "tools/replay/script_source.h"
 
 namespace ww {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/replay/script.h"
+#include "screen/script/script.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "screen/cp437.h"
-#include "tools/replay/clock_list.h"
+#include "screen/script/clock_list.h"
 
 namespace ww {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/replay/script_writer.h"
+#include "screen/script/script_writer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "screen/cp437.h"
-#include "tools/replay/script.h"
+#include "screen/script/script.h"
 
 namespace ww {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/replay/clock_list.h"
+#include "screen/script/clock_list.h"
 
 namespace ww {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/replay/script.h"
+#include "screen/script/script.h"
 
 namespace ww {
 

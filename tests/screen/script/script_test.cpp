@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/replay/clock_list.h"
-#include "tools/replay/script.h"
+#include "screen/script/clock_list.h"
+#include "screen/script/script.h"
 
 namespace ww {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/replay/script_source.h"
+#include "screen/script/script_source.h"
 
 #include <fcntl.h>
 #include <unistd.h>
