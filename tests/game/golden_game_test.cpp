@@ -2,9 +2,10 @@
 // clock list, and the frames of the game they play as reviewed once. The replay plays each
 // scenario again and every frame must come out as its golden file.
 //
-// A golden file that is missing is written and the test fails, so that it gets reviewed; a frame
-// that differs is written beside its golden file as NNNN.actual.txt or NNNN.actual.png.
-// scripts/update-goldens rewrites them all, for a change of behaviour that has been reviewed.
+// A frame that differs from its golden file, or has none, is written under the build folder
+// (golden-actual/SCENARIO/NNNN.txt and .png) and the test fails naming that path; the source tree
+// is never written. scripts/update-goldens copies them into the scenario folders, for a change of
+// behaviour that has been reviewed.
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,6 @@ std::vector<std::string> scenarioNames() {
     for (std::string name; std::getline(list, name, ',');)
         names.push_back(name);
     return names;
-}
-
-// golden/0005.txt -> golden/0005.actual.txt
-fs::path actualBeside(const fs::path& golden) {
-    fs::path actual = golden;
-    actual.replace_extension(".actual" + golden.extension().string());
-    return actual;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -99,28 +93,31 @@ std::string firstDifference(const std::vector<std::uint8_t>& golden, int goldenW
     return "nothing";
 }
 
-// Compares what the game wrote with the golden files of a scenario: writes a golden file that
-// is missing, and the actual one beside it when they differ.
+// Compares what the game wrote with the golden files of a scenario; writes the game's frame
+// into the actual folder when the golden file is missing or differs.
 class GoldenFiles {
   public:
-    explicit GoldenFiles(fs::path folder) : folder_(std::move(folder)) {}
+    GoldenFiles(fs::path folder, fs::path actualFolder)
+        : folder_(std::move(folder)), actual_(std::move(actualFolder)) {
+        fs::remove_all(actual_);
+    }
 
     void compareText(const std::string& name, const std::string& actual) {
         const fs::path golden = folder_ / name;
-        if (!settle(golden, [&] { writeFile(golden, actual); }))
-            return;
+        if (!fs::exists(golden))
+            return missing(golden, [&](const fs::path& to) { writeFile(to, actual); });
         const std::string expected = readFile(golden);
         if (expected == actual)
             return;
-        writeFile(actualBeside(golden), actual);
+        writeFile(keep(name), actual);
         ADD_FAILURE() << golden.string() << " differs at " << firstDifference(expected, actual)
-                      << "\nthe game's frame is in " << actualBeside(golden).string();
+                      << "\nthe game's frame is in " << (actual_ / name).string();
     }
 
     void comparePicture(const std::string& name, const fs::path& actual) {
         const fs::path golden = folder_ / name;
-        if (!settle(golden, [&] { fs::copy_file(actual, golden); }))
-            return;
+        if (!fs::exists(golden))
+            return missing(golden, [&](const fs::path& to) { fs::copy_file(actual, to); });
         if (readFile(golden) == readFile(actual))
             return;
         int goldenWidth = 0, goldenHeight = 0, actualWidth = 0, actualHeight = 0;
@@ -132,19 +129,18 @@ class GoldenFiles {
             << error;
         if (goldenPixels == actualPixels && goldenWidth == actualWidth)
             return;  // the same picture, written another way
-        fs::copy_file(actual, actualBeside(golden), fs::copy_options::overwrite_existing);
+        fs::copy_file(actual, keep(name));
         ADD_FAILURE() << golden.string() << " differs at "
                       << firstDifference(goldenPixels, goldenWidth, actualPixels, actualWidth)
-                      << "\nthe game's picture is in " << actualBeside(golden).string();
+                      << "\nthe game's picture is in " << (actual_ / name).string();
     }
 
     // Golden frames that the game no longer shows.
     void expectNoOthers(const std::set<std::string>& shown) const {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
             const std::string name = entry.path().filename().string();
-            const bool frame = name.find(".actual.") == std::string::npos &&
-                               (entry.path().extension() == ".png" ||
-                                (entry.path().extension() == ".txt" && name != "script.txt"));
+            const bool frame = entry.path().extension() == ".png" ||
+                               (entry.path().extension() == ".txt" && name != "script.txt");
             if (frame && !shown.count(name))
                 ADD_FAILURE() << entry.path().string()
                               << " is a golden frame that the game no longer shows";
@@ -152,19 +148,22 @@ class GoldenFiles {
     }
 
   private:
-    // A missing golden file is written and fails the test; an old actual file goes.
+    // Where the game's version of a frame goes, its folder made.
+    fs::path keep(const std::string& name) const {
+        fs::create_directories(actual_);
+        return actual_ / name;
+    }
+
     template <typename Write>
-    bool settle(const fs::path& golden, Write write) {
-        fs::remove(actualBeside(golden));
-        if (fs::exists(golden))
-            return true;
-        write();
-        ADD_FAILURE() << "wrote the missing golden file " << golden.string()
-                      << ": review it, then commit it";
-        return false;
+    void missing(const fs::path& golden, Write write) {
+        const fs::path actual = keep(golden.filename().string());
+        write(actual);
+        ADD_FAILURE() << golden.string() << " is missing; the game's frame is in "
+                      << actual.string() << ": review it, then scripts/update-goldens";
     }
 
     fs::path folder_;
+    fs::path actual_;
 };
 
 class GoldenGame : public ::testing::TestWithParam<std::string> {};
@@ -182,7 +181,7 @@ TEST_P(GoldenGame, ShowsItsGoldenFrames) {
         {"--clock", clock, "--frames", frames.path().string(), (folder / "script.txt").string()},
         noInput, listing, errors);
 
-    GoldenFiles golden(folder);
+    GoldenFiles golden(folder, fs::path(WARENWETTE_GOLDEN_ACTUAL_DIR) / GetParam());
     golden.compareText("frames.txt",
                        listing.str() + "exit status " + std::to_string(status) + "\n");
     std::set<std::string> shown{"frames.txt", "clock"};
