@@ -30,6 +30,7 @@ void askHuman(GameState& state, int podium) {
     printText(state.playerName[podium], false);
     printText(",sch\x84tzen sie den Preis von: ", false);
     printText(state.prizeName[state.currentPrize], false);
+    announceLineEntry(podium);
     inputLine("", state.guess[podium]);
 }
 

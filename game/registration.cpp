@@ -17,6 +17,7 @@ void showTitle() {
 void readPlayerCount(GameState& state) {
     do {
         locate(24, 1);
+        announceLineEntry(anyPlayer);
         inputLine("ANZAHL DER MITSPIELER (1-4)", state.playerCount);
     } while (state.playerCount < 1 || state.playerCount > 4);
 }
@@ -39,6 +40,7 @@ void readPlayerNames(GameState& state) {
         printText("Spieler ", false);
         printNumber(state.loopCounter, false);
         printText(", wie ist ihr Name", false);
+        announceLineEntry(roundToInt(state.loopCounter));
         inputLine("", state.playerName[roundToInt(state.loopCounter)]);
     }
 }

@@ -47,6 +47,10 @@ void inputLine(std::string_view prompt, ByteString& target) {
     inputLineInto(prompt, target, convertToString);
 }
 
+void announceLineEntry(int player) {
+    detail::platform().nextLineEntry(player);
+}
+
 ByteString readKey() {
     const std::optional<Key> key = detail::platform().pollKey();
     return key ? keyText(*key) : ByteString();

@@ -107,6 +107,9 @@ class Platform {
     virtual void beep() = 0;
     /// Keeps the shown picture unchanged for about this long.
     virtual void hold(std::chrono::milliseconds duration) = 0;
+    /// Whose line entry the game asks for next: a player 1..4, or 0 when any player may answer
+    /// (the number of players). Only a show, where each player types at a phone, needs it.
+    virtual void nextLineEntry(int player) { (void)player; }
 };
 
 }  // namespace ww

@@ -74,6 +74,10 @@ void inputLine(std::string_view prompt, ByteString& target);
 ByteString readKey();
 /// Waits until exactly this key is typed; every other key is ignored.
 void waitForKey(std::string_view key);
+/// A line entry that any player may answer, as announceLineEntry takes it.
+inline constexpr int anyPlayer = 0;
+/// Says whose line entry comes next (a player 1..4, or anyPlayer); changes nothing on screen.
+void announceLineEntry(int player);
 
 // ---- Graphics ------------------------------------------------------------------------------
 

@@ -27,6 +27,7 @@ class PlaybackPlatform : public Platform {
     void discardTypedKeys() override;
     int centisecondsSinceMidnight() override;
     void beep() override { display_.beep(); }
+    void nextLineEntry(int player) override { display_.nextLineEntry(player); }
     void hold(std::chrono::milliseconds duration) override;
 
   private:

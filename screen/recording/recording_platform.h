@@ -23,6 +23,7 @@ class RecordingPlatform : public Platform {
     void discardTypedKeys() override { inner_.discardTypedKeys(); }
     int centisecondsSinceMidnight() override;
     void beep() override { inner_.beep(); }
+    void nextLineEntry(int player) override { inner_.nextLineEntry(player); }
     void hold(std::chrono::milliseconds duration) override { inner_.hold(duration); }
 
   private:

@@ -57,6 +57,10 @@ class KeyTranslator {
     int paste(std::string_view utf8);
     /// Any other event, or the end of a batch of events: a pad key held back counts now.
     void settle();
+    /// Keys that come from elsewhere, queued behind those typed so far.
+    void queue(const std::vector<Key>& keys) {
+        keys_.insert(keys_.end(), keys.begin(), keys.end());
+    }
     /// The oldest key not yet taken.
     std::optional<Key> take();
     /// Drops every key not yet taken.

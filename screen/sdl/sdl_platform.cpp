@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <vector>
 
+#include "screen/key_inbox.h"
 #include "screen/platform.h"
 #include "screen/sdl/sdl_beep.h"
 #include "screen/sdl/sdl_keys.h"
@@ -72,7 +75,7 @@ bool chooseVideoDrivers(std::string& displayNamed, std::string& whyNot) {
     return true;
 }
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, public KeyInbox {
   public:
     SdlPlatform() = default;
     ~SdlPlatform() override { close(); }
@@ -91,9 +94,11 @@ class SdlPlatform final : public Platform {
     int centisecondsSinceMidnight() override;
     void beep() override;
     void hold(std::chrono::milliseconds duration) override;
+    void deliverKeys(std::span<const Key> keys) override;
 
   private:
     void handle(const SDL_Event& event);
+    void takeDeliveredKeys();
     void paste();
     void drainEvents();
     void waitForEvent(Uint64 deadline);
@@ -101,6 +106,11 @@ class SdlPlatform final : public Platform {
 
     std::unique_ptr<StopSignalThread> stopSignals_;
     Uint32 stopEventType_ = 0;
+    Uint32 deliveryEventType_ = 0;
+    // Keys delivered from other threads, until the event that woke the wait brings them in.
+    std::mutex deliveryMutex_;
+    std::vector<Key> delivered_;
+    bool deliveryOpen_ = false;
     Video video_;
     std::unique_ptr<sdl::Window> window_;
     sdl::Beep beep_;
@@ -118,7 +128,8 @@ bool SdlPlatform::start(std::string& whyNot) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, "WARENWETTE");
-    stopEventType_ = SDL_RegisterEvents(1);
+    stopEventType_ = SDL_RegisterEvents(2);
+    deliveryEventType_ = stopEventType_ + 1;
     // Before SDL starts threads of its own, so that they leave the signals to this one; the
     // posted event wakes the event wait without any race.
     stopSignals_ = std::make_unique<StopSignalThread>([type = stopEventType_] {
@@ -134,7 +145,11 @@ bool SdlPlatform::start(std::string& whyNot) {
         return false;
     }
     window_ = std::make_unique<sdl::Window>();
-    return window_->create(whyNot, startFullscreen_);
+    if (!window_->create(whyNot, startFullscreen_))
+        return false;
+    const std::lock_guard lock(deliveryMutex_);
+    deliveryOpen_ = true;
+    return true;
 }
 
 void SdlPlatform::open() {
@@ -143,6 +158,11 @@ void SdlPlatform::open() {
 }
 
 void SdlPlatform::close() {
+    {
+        const std::lock_guard lock(deliveryMutex_);
+        deliveryOpen_ = false;
+        delivered_.clear();
+    }
     beep_.close();
     window_.reset();
     video_.stop();
@@ -162,6 +182,8 @@ void SdlPlatform::handle(const SDL_Event& event) {
     if (event.type == stopEventType_ || event.type == SDL_QUIT ||
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
         endAsked_ = true;
+    } else if (event.type == deliveryEventType_) {
+        takeDeliveredKeys();
     } else if (event.type == SDL_KEYDOWN) {
         const SDL_Keysym& key = event.key.keysym;
         const sdl::PressAction action = keys_.press({key.sym, key.mod, event.key.repeat != 0});
@@ -189,6 +211,30 @@ void SdlPlatform::paste() {
         beep();
 }
 
+// SDL's event queue may be pushed to from any thread; one event wakes the wait for all the
+// keys delivered until the game takes them.
+void SdlPlatform::deliverKeys(std::span<const Key> keys) {
+    const std::lock_guard lock(deliveryMutex_);
+    if (!deliveryOpen_ || keys.empty())
+        return;
+    const bool wakeNeeded = delivered_.empty();
+    delivered_.insert(delivered_.end(), keys.begin(), keys.end());
+    if (wakeNeeded) {
+        SDL_Event event{};
+        event.type = deliveryEventType_;
+        SDL_PushEvent(&event);
+    }
+}
+
+void SdlPlatform::takeDeliveredKeys() {
+    std::vector<Key> keys;
+    {
+        const std::lock_guard lock(deliveryMutex_);
+        keys.swap(delivered_);
+    }
+    keys_.queue(keys);
+}
+
 void SdlPlatform::endIfAsked() {
     if (endAsked_ || (stopSignals_ && stopSignals_->received()))
         throw ProgramEnd{0};
@@ -199,6 +245,7 @@ void SdlPlatform::drainEvents() {
     while (SDL_PollEvent(&event) != 0)
         handle(event);
     keys_.settle();
+    takeDeliveredKeys();  // also those whose wake-up found SDL's queue full
     if (window_)
         window_->presentIfStale();
     beep_.finishBy(SDL_GetTicks64());

@@ -20,11 +20,14 @@
 #include <deque>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "screen/key_inbox.h"
 #include "screen/stop_signals.h"
 #include "screen/terminal/terminal_cells.h"
 #include "screen/terminal/terminal_keys.h"
@@ -166,7 +169,7 @@ int directColourCount(const std::string& name) {
     return colours;
 }
 
-class TerminalPlatform final : public Platform {
+class TerminalPlatform final : public Platform, public KeyInbox {
   public:
     TerminalPlatform(std::string term, bool unicode, GraphicsChoice graphics)
         : term_(std::move(term)), unicode_(unicode), graphics_(graphics) {}
@@ -181,8 +184,10 @@ class TerminalPlatform final : public Platform {
     int centisecondsSinceMidnight() override;
     void beep() override;
     void hold(std::chrono::milliseconds duration) override;
+    void deliverKeys(std::span<const Key> keys) override;
 
   private:
+    void takeDeliveredKeys();
     void installStopSignals();
     void restoreSignals();
     void lookUpKeys();
@@ -215,6 +220,10 @@ class TerminalPlatform final : public Platform {
     std::map<int, std::uint8_t> extraCodes_;
     KeyDecoder decoder_;
     std::deque<Key> keys_;
+    // Keys delivered from other threads; they wake the wait through the pipe.
+    std::mutex deliveryMutex_;
+    std::vector<Key> delivered_;
+    bool deliveryOpen_ = false;
     int emptyWakes_ = 0;
     const char* cursorShape_ = nullptr;  // DECSCUSR from terminfo, when the terminal has it
     const char* cursorShapeReset_ = nullptr;
@@ -267,6 +276,10 @@ void TerminalPlatform::open() {
     }
     set_term(screen_);
     open_ = true;
+    {
+        const std::lock_guard lock(deliveryMutex_);
+        deliveryOpen_ = true;
+    }
     raw();
     noecho();
     nonl();
@@ -373,6 +386,11 @@ void TerminalPlatform::close() {
     if (!open_)
         return;
     open_ = false;
+    {
+        const std::lock_guard lock(deliveryMutex_);
+        deliveryOpen_ = false;
+        delivered_.clear();
+    }
     restoreSignals();
     if (pixels_)
         writeToTerminal(pixels_->removeAll().c_str());
@@ -653,7 +671,24 @@ void TerminalPlatform::readInput(int timeoutMs) {
     }
 }
 
+void TerminalPlatform::deliverKeys(std::span<const Key> keys) {
+    const std::lock_guard lock(deliveryMutex_);
+    if (!deliveryOpen_ || keys.empty())
+        return;
+    const bool wakeNeeded = delivered_.empty();
+    delivered_.insert(delivered_.end(), keys.begin(), keys.end());
+    if (wakeNeeded)
+        wake();
+}
+
+void TerminalPlatform::takeDeliveredKeys() {
+    const std::lock_guard lock(deliveryMutex_);
+    keys_.insert(keys_.end(), delivered_.begin(), delivered_.end());
+    delivered_.clear();
+}
+
 std::optional<Key> TerminalPlatform::pollKey() {
+    takeDeliveredKeys();
     // Keys already taken in come first, without reading the terminal again for each of a burst.
     if (keys_.empty())
         readInput(0);
@@ -675,6 +710,7 @@ Key TerminalPlatform::waitKey() {
 }
 
 void TerminalPlatform::discardTypedKeys() {
+    takeDeliveredKeys();
     readInput(0);
     keys_.clear();
     decoder_.reset();

@@ -134,6 +134,16 @@ TEST(GuessingRound, AllTooHighRepeatsTheSamePrizeWithoutANewDraw) {
     }
 }
 
+TEST(GuessingRound, EachGuessIsAnnouncedAsItsPlayersLineEntry) {
+    // Podium 2's player has qualified: the computer guesses there, and nobody is asked.
+    PhaseRun run(typed("viel\n5\n6\n7\n"), {clockDrawingPlaystation});
+    seatHumans(run.state, 4);
+    run.state.podiumHuman[2] = 0;
+    playGuessingRound(run.state);
+    // A guess asked again is still its player's.
+    EXPECT_EQ(run.platform.lineEntryPlayers, (std::vector<int>{1, 1, 3, 4}));
+}
+
 TEST(GuessingRound, ComputerPodiumsDrawInPodiumOrderWithoutWaiting) {
     // The only human has qualified, so the computer plays all four podiums.
     PhaseRun run({}, {clockDrawingPrize25});

@@ -39,6 +39,13 @@ TEST(Registration, CountOutsideOneToFourIsAskedAgainAndStaysVisible) {
     EXPECT_EQ(run.state.playerName[2], "Bert");
 }
 
+TEST(Registration, EachLineEntrySaysWhoseItIs) {
+    PhaseRun run(typed("0\n3\nAnna\nBert\nCleo\n"));
+    EXPECT_EQ(run.run([&] { runRegistration(run.state); }), -1);
+    // The count is anyone's, asked again as well; each name its player's.
+    EXPECT_EQ(run.platform.lineEntryPlayers, (std::vector<int>{anyPlayer, anyPlayer, 1, 2, 3}));
+}
+
 TEST(Registration, FourPlayersLeaveTheTitleOnRowSeven) {
     PhaseRun run(typed("4\nAnna\n\nAnna\n\"Do, Re\"\n"));
     ASSERT_EQ(run.run([&] { runRegistration(run.state); }), -1);

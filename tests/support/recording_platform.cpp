@@ -18,6 +18,8 @@ void RecordingPlatform::show(const ScreenView& view, ShowMoment moment) {
                              moment == ShowMoment::end;
     if (frameMoment)
         frames.push_back(Frame::of(view, moment));
+    if (moment == ShowMoment::lineEntry)
+        lineEntryPlayers.push_back(announcedPlayer_);
     const bool keysUsedUp = keysTaken() == keysScripted && nextPending_ == pending_.size();
     if (keysUsedUp && (moment == ShowMoment::lineEntry || moment == ShowMoment::keyWait)) {
         pending_ = moment == ShowMoment::lineEntry ? lineAnswer_ : waitAnswer_;

@@ -34,6 +34,7 @@ class RecordingPlatform : public HeadlessPlatform {
     void show(const ScreenView& view, ShowMoment moment) override;
     std::optional<Key> pollKey() override;
     Key waitKey() override;
+    void nextLineEntry(int player) override { announcedPlayer_ = player; }
 
     /// Once the keys are used up, every line entry gets these keys, and every key wait those.
     void answerWith(std::vector<Key> lineEntry, std::vector<Key> keyWait);
@@ -44,6 +45,8 @@ class RecordingPlatform : public HeadlessPlatform {
     std::vector<Frame> frames;
     /// Sees every showing but the flashes, before it is recorded.
     std::function<void(const ScreenView&, ShowMoment)> onShow;
+    /// At every line entry, the player the game last said it belongs to (-1 before it said any).
+    std::vector<int> lineEntryPlayers;
     /// The wheel's flashes so far.
     int flashes = 0;
     /// Every key handed over, the answers included.
@@ -57,6 +60,7 @@ class RecordingPlatform : public HeadlessPlatform {
     std::vector<Key> lineAnswer_, waitAnswer_, pending_;
     std::size_t nextPending_ = 0;
     std::size_t keyLimit_ = static_cast<std::size_t>(-1);
+    int announcedPlayer_ = -1;
 };
 
 }  // namespace ww::testing

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "screen/key_inbox.h"
 #include "screen/platform.h"
 
 namespace ww {
@@ -109,6 +110,30 @@ TEST_F(SdlPlatformTest, KeysWaitInTypingOrder) {
     EXPECT_EQ(platform_->waitKey(), extendedKey(scan::left));
     EXPECT_EQ(platform_->pollKey(), characterKey('b'));
     EXPECT_EQ(platform_->pollKey(), std::nullopt);
+}
+
+TEST_F(SdlPlatformTest, KeysDeliveredFromAnotherThreadWakeTheWaitBehindTypedOnes) {
+    auto* inbox = dynamic_cast<KeyInbox*>(platform_.get());
+    ASSERT_NE(inbox, nullptr);
+    send(text("a"));
+    const std::vector<Key> delivered{characterKey('b'), extendedKey(scan::del)};
+    inbox->deliverKeys(delivered);
+    EXPECT_EQ(platform_->waitKey(), characterKey('a'));
+    EXPECT_EQ(platform_->waitKey(), characterKey('b'));
+    EXPECT_EQ(platform_->waitKey(), extendedKey(scan::del));
+    // A wait that blocks already wakes for keys delivered later.
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        inbox->deliverKeys(std::vector<Key>{characterKey('c')});
+    });
+    EXPECT_EQ(platform_->waitKey(), characterKey('c'));
+    later.join();
+    inbox->deliverKeys(delivered);
+    platform_->discardTypedKeys();
+    EXPECT_EQ(platform_->pollKey(), std::nullopt);
+    // After the close nothing is queued, and nothing breaks.
+    platform_->close();
+    inbox->deliverKeys(delivered);
 }
 
 TEST_F(SdlPlatformTest, DiscardDropsTypedKeys) {
