@@ -17,7 +17,7 @@ void runGame(GameState& state) {
 
 void endOfProgram() {
     closeScreen();
-    throw ProgramEnd{0};
+    throw ProgramEnd(0, "the game ended");
 }
 
 int runProgram(Platform& platform) {

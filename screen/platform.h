@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <optional>
 
 #include "screen/picture.h"
@@ -78,9 +79,18 @@ enum class ShowMoment {
     end,        // the game's last picture, right before the display is given back
 };
 
-/// Thrown to end the run: unwinds to the entry point, which gives the display back.
-struct ProgramEnd {
+/// Thrown to end the run: unwinds to the entry point, which gives the display back. The reason
+/// (a fixed text) says who ended it, so that an end nobody expected names its cause.
+class ProgramEnd : public std::exception {
+  public:
+    /// An end with this exit status, for this reason.
+    ProgramEnd(int status, const char* why = "the run was ended")
+        : exitStatus(status), reason(why) {}
+    /// The reason.
+    const char* what() const noexcept override { return reason; }
+
     int exitStatus = 0;
+    const char* reason;
 };
 
 class Platform {

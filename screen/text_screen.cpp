@@ -109,7 +109,7 @@ void confirmAndStop() {
     machine.waitKey();
     lineEnd();
     closeScreen();
-    throw ProgramEnd{0};
+    throw ProgramEnd(0, "the game stopped with an error");
 }
 
 }  // namespace detail
@@ -206,7 +206,7 @@ void closeScreen() {
 
 void stopWithError(std::string_view message) {
     if (!theState.active)
-        throw ProgramEnd{0};
+        throw ProgramEnd(0, "an error stopped the game before its screen was open");
     lineEnd();
     printText(message, false);
     lineEnd();

@@ -45,7 +45,7 @@ std::optional<Key> HeadlessPlatform::pollKey() {
 
 Key HeadlessPlatform::waitKey() {
     if (nextKey_ >= keys_.size())
-        throw ProgramEnd{keysUsedUpStatus};
+        throw ProgramEnd(keysUsedUpStatus, "the keys were used up while the game waited for one");
     return keys_[nextKey_++];
 }
 

@@ -34,7 +34,7 @@ void PlaybackPlatform::open() {
 void PlaybackPlatform::endIfAsked() {
     while (const std::optional<Key> key = display_.pollKey()) {
         if (endsPlayback(*key))
-            throw ProgramEnd{0};
+            throw ProgramEnd(0, "the player ended the showing");
     }
 }
 
@@ -72,7 +72,7 @@ Key PlaybackPlatform::waitKey() {
     // ends the showing.
     for (;;) {
         if (endsPlayback(display_.waitKey()))
-            throw ProgramEnd{0};
+            throw ProgramEnd(0, "the player ended the showing");
     }
 }
 

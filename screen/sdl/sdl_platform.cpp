@@ -237,7 +237,7 @@ void SdlPlatform::takeDeliveredKeys() {
 
 void SdlPlatform::endIfAsked() {
     if (endAsked_ || (stopSignals_ && stopSignals_->received()))
-        throw ProgramEnd{0};
+        throw ProgramEnd(0, "the window was closed or a stop signal came");
 }
 
 void SdlPlatform::drainEvents() {

@@ -48,7 +48,7 @@ struct TypedAhead : HeadlessPlatform {
     }
     Key waitKey() override {
         if (queue.empty())
-            throw ProgramEnd{keysUsedUpStatus};
+            throw ProgramEnd(keysUsedUpStatus, "the typed keys were used up");
         return *pollKey();
     }
     void discardTypedKeys() override { queue.clear(); }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,13 +49,13 @@ struct Player {
     int beeps() const { return platform.beeps(); }
     std::size_t keysGiven() const { return platform.keysGiven; }
 
-    // The first frame that shows this text, or the last frame.
+    // The first frame that shows this text; the test fails when none does.
     const Frame& firstShowing(std::string_view wanted) const {
         for (const Frame& frame : frames()) {
             if (frame.shows(wanted))
                 return frame;
         }
-        return frames().back();
+        throw std::runtime_error("no frame shows \"" + std::string(wanted) + "\"");
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/game/game_driver.h"
 
 namespace ww::testing {
@@ -17,6 +19,9 @@ struct Outcome {
     int firstRowLater;  // the first announcement's top row during the second wait
     int secondRow;      // the second announcement's top row during its wait
 };
+void PrintTo(const Outcome& c, std::ostream* out) {
+    *out << "scores " << c.score[0] << ", " << c.score[1] << ", " << c.score[2];
+}
 
 void expectAnnouncement(const Frame& frame, int row, int slot) {
     EXPECT_EQ(frame.trimmedRow(row), names[slot - 1]) << "row " << row;

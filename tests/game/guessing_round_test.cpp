@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/game/game_driver.h"
 
 namespace ww::testing {
@@ -51,6 +53,9 @@ struct Scoring {
     Single beaten[podiumCount];
     Single overbids;
 };
+void PrintTo(const Scoring& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class ScoringTable : public ::testing::TestWithParam<Scoring> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/game/game_driver.h"
 
 namespace ww::testing {
@@ -15,6 +17,9 @@ struct WinnerCase {
     int winner;  // 0: no announcement
     bool nameRecorded;
 };
+void PrintTo(const WinnerCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class RoundWinner : public ::testing::TestWithParam<WinnerCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/game/game_driver.h"
 
 namespace ww::testing {
@@ -68,6 +70,9 @@ struct StartValues {
     const char* count;
     Single human[podiumCount];
 };
+void PrintTo(const StartValues& c, std::ostream* out) {
+    *out << "count " << c.count;
+}
 
 class PodiumStartValues : public ::testing::TestWithParam<StartValues> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 
 #include "tests/game/game_driver.h"
@@ -77,6 +79,9 @@ struct Seating {
     const char* name[wheelSlotCount];
     Single taken[wheelSlotCount];
 };
+void PrintTo(const Seating& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class WheelSeating : public ::testing::TestWithParam<Seating> {};
 

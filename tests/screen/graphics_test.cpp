@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -179,6 +180,9 @@ TEST_F(GraphicsTest, LineAdvancesPastAQuarterPixelEitherWay) {
 struct LineCase {
     int x1, y1, x2, y2;
 };
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")";
+}
 
 class LineTableTest : public GraphicsTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -564,6 +568,9 @@ struct CircleError {
     int colour;
     const char* message;
 };
+void PrintTo(const CircleError& c, std::ostream* out) {
+    *out << "radius " << c.radius << ", colour " << c.colour;
+}
 
 class CircleErrorTest : public GraphicsTest, public ::testing::WithParamInterface<CircleError> {};
 

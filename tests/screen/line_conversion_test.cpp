@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -16,6 +18,10 @@ struct ConversionCase {
     Conversion result;
     Expected value;
 };
+template <typename Value, typename Expected>
+void PrintTo(const ConversionCase<Value, Expected>& c, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(c.line));
+}
 
 // Converts the case's line into a target that held `before`; the value counts only when the
 // line is accepted.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ struct EditCase {
     const char* line;
     std::size_t position;
 };
+void PrintTo(const EditCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class EditingKeys : public ::testing::TestWithParam<EditCase> {};
 
@@ -282,6 +287,9 @@ struct BurstCase {
     int shows;                             // during the entry: its start and one per pause
     int beeps;
 };
+void PrintTo(const BurstCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PasteIntoAName : public testing::LayerTest,
                        public ::testing::WithParamInterface<BurstCase> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 
 #include "screen/screen_internal.h"
@@ -11,6 +13,9 @@ struct SingleCase {
     float value;
     const char* text;
 };
+void PrintTo(const SingleCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class SingleFormat : public ::testing::TestWithParam<SingleCase> {};
 

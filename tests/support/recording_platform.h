@@ -2,6 +2,7 @@
 // The one platform the tests play on: the headless platform, recording what the game shows.
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -22,7 +23,11 @@ int exitStatusOf(Action action) {
 }
 
 /// Thrown when a game reads more keys than a test allows: it does not end.
-struct TooManyKeys {};
+struct TooManyKeys : std::exception {
+    const char* what() const noexcept override {
+        return "the game read more keys than the test allows: it does not end";
+    }
+};
 
 /// Plays its keys and clock readings like the headless platform and keeps a frame at every line
 /// entry, key wait and the end. Once its keys are used up it can answer each further line entry
