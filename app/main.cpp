@@ -27,7 +27,7 @@ namespace {
 
 std::unique_ptr<ww::Platform> openWindow(const ww::Options& options, std::string& whyNot) {
 #if WARENWETTE_HAVE_WINDOW
-    return ww::createWindowPlatform(whyNot, options.fullscreen);
+    return ww::createWindowPlatform(whyNot, {.fullscreen = options.fullscreen, .join = {}});
 #else
     (void)options;
     whyNot = "this build has no window support";

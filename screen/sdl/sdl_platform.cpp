@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "screen/key_inbox.h"
@@ -77,13 +78,12 @@ bool chooseVideoDrivers(std::string& displayNamed, std::string& whyNot) {
 
 class SdlPlatform final : public Platform, public KeyInbox {
   public:
-    SdlPlatform() = default;
+    explicit SdlPlatform(WindowSettings settings) : settings_(std::move(settings)) {}
     ~SdlPlatform() override { close(); }
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     bool start(std::string& whyNot);
-    void startFullscreen(bool fullscreen) { startFullscreen_ = fullscreen; }
 
     void open() override;
     void close() override;
@@ -117,7 +117,7 @@ class SdlPlatform final : public Platform, public KeyInbox {
     sdl::KeyTranslator keys_;
     Uint64 flashShownAt_ = 0;  // when the last flash was shown, until its hold begins
     bool endAsked_ = false;
-    bool startFullscreen_ = false;
+    WindowSettings settings_;
 };
 
 bool SdlPlatform::start(std::string& whyNot) {
@@ -145,7 +145,7 @@ bool SdlPlatform::start(std::string& whyNot) {
         return false;
     }
     window_ = std::make_unique<sdl::Window>();
-    if (!window_->create(whyNot, startFullscreen_))
+    if (!window_->create(whyNot, settings_.fullscreen, settings_.join))
         return false;
     const std::lock_guard lock(deliveryMutex_);
     deliveryOpen_ = true;
@@ -316,9 +316,9 @@ void SdlPlatform::beep() {
 
 }  // namespace
 
-std::unique_ptr<Platform> createWindowPlatform(std::string& whyNot, bool fullscreen) {
-    auto platform = std::make_unique<SdlPlatform>();
-    platform->startFullscreen(fullscreen);
+std::unique_ptr<Platform> createWindowPlatform(std::string& whyNot,
+                                               const WindowSettings& settings) {
+    auto platform = std::make_unique<SdlPlatform>(settings);
     if (!platform->start(whyNot))
         return nullptr;
     return platform;

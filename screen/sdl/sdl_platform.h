@@ -2,14 +2,23 @@
 // The window backend: the game in a desktop window through SDL2.
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "screen/join_code.h"
 
 namespace ww {
 
 class Platform;
 
-/// Opens the game's window (not yet shown; fullscreen from the start when asked), or returns
-/// nullptr with a one-line reason.
-std::unique_ptr<Platform> createWindowPlatform(std::string& whyNot, bool fullscreen = false);
+/// How the window starts.
+struct WindowSettings {
+    bool fullscreen = false;
+    std::optional<JoinCode> join;  // shown beside the picture for as long as the window is open
+};
+
+/// Opens the game's window (not yet shown), or returns nullptr with a one-line reason.
+std::unique_ptr<Platform> createWindowPlatform(std::string& whyNot,
+                                               const WindowSettings& settings = {});
 
 }  // namespace ww

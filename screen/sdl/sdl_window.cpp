@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
+
+#include "screen/font.h"
+#include "screen/sdl/join_panel_layout.h"
 
 namespace ww::sdl {
 namespace {
 
 constexpr int openingWidth = 960;
 constexpr int openingHeight = 720;
+// With a join panel: 16:9, the picture as large as without, the panel at its side.
+constexpr int openingWidthWithPanel = 1280;
 constexpr const char* windowTitle = "WARENWETTE";
 
 // The largest rectangle of 4:3 centred in an area of this size.
@@ -26,16 +32,53 @@ SDL_Rect letterbox(int width, int height) {
 }
 
 // The opening size, leaving room for the window's frame on small screens.
-SDL_Rect openingSize() {
-    SDL_Rect size{0, 0, openingWidth, openingHeight};
+SDL_Rect openingSize(bool withPanel) {
+    SDL_Rect size{0, 0, withPanel ? openingWidthWithPanel : openingWidth, openingHeight};
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const SDL_Rect fit =
+        SDL_Rect fit =
             letterbox(std::min(size.w, usable.w * 9 / 10), std::min(size.h, usable.h * 9 / 10));
+        if (withPanel)
+            fit.w = std::min(fit.h * openingWidthWithPanel / openingHeight, usable.w * 9 / 10);
         size.w = std::max(fit.w, 320);
         size.h = std::max(fit.h, 240);
     }
     return size;
+}
+
+// The code's dark modules and the address's font pixels, as runs along each row.
+std::vector<SDL_Rect> darkRuns(const JoinCode& join, const PanelLayout& panel) {
+    std::vector<SDL_Rect> runs;
+    const int side = join.sideWithQuietZone();
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side;) {
+            if (!join.darkAt(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < side && join.darkAt(x, y))
+                ++x;
+            runs.push_back({panel.codeX + start * panel.module, panel.codeY + y * panel.module,
+                            (x - start) * panel.module, panel.module});
+        }
+    }
+    const int scale = panel.textScale;
+    for (std::size_t at = 0; at < join.address.size(); ++at) {
+        const int line = static_cast<int>(at) / panel.lineLength;
+        const int column = static_cast<int>(at) % panel.lineLength;
+        const Glyph& glyph = fontGlyph(static_cast<std::uint8_t>(join.address[at]));
+        const int left = panel.textX + column * cellSize * scale;
+        // A font pixel's worth of light above every line.
+        const int top = panel.textY + (line * (cellSize + 1) + 1) * scale;
+        for (int row = 0; row < cellSize; ++row) {
+            for (int bit = 0; bit < cellSize; ++bit) {
+                if ((glyph[static_cast<std::size_t>(row)] & (0x80 >> bit)) != 0)
+                    runs.push_back({left + bit * scale, top + row * scale, scale, scale});
+            }
+        }
+    }
+    return runs;
 }
 
 }  // namespace
@@ -59,8 +102,9 @@ Window::~Window() {
         SDL_StopTextInput();
 }
 
-bool Window::create(std::string& whyNot, bool fullscreen) {
-    const SDL_Rect size = openingSize();
+bool Window::create(std::string& whyNot, bool fullscreen, std::optional<JoinCode> join) {
+    join_ = std::move(join);
+    const SDL_Rect size = openingSize(join_.has_value());
     window_.reset(SDL_CreateWindow(
         windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -200,7 +244,15 @@ void Window::present() {
     int outputHeight = 0;
     if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0)
         SDL_GetWindowSize(window_.get(), &outputWidth, &outputHeight);
-    const SDL_Rect target = letterbox(std::max(outputWidth, 1), std::max(outputHeight, 1));
+    std::optional<PanelContent> content;
+    if (join_)
+        content = PanelContent{join_->sideWithQuietZone(), static_cast<int>(join_->address.size())};
+    const WindowLayout layout = layoutWindow(
+        std::max(outputWidth, 1), std::max(outputHeight, 1), content, [](const Area& area) {
+            const SDL_Rect fit = letterbox(area.w, area.h);
+            return Area{area.x + fit.x, area.y + fit.y, fit.w, fit.h};
+        });
+    const SDL_Rect target{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
 
     // Whole-number factors at least as large as the target, so the smooth step only shrinks.
@@ -220,8 +272,21 @@ void Window::present() {
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, pictureTexture_.get(), nullptr, &target);
     }
+    if (layout.panel)
+        drawJoinPanel(*layout.panel);
     SDL_RenderPresent(renderer);
     windowStale_ = false;
+}
+
+// Dark on light, as every reader expects of a code.
+void Window::drawJoinPanel(const PanelLayout& panel) const {
+    SDL_Renderer* renderer = renderer_.get();
+    const SDL_Rect light{panel.light.x, panel.light.y, panel.light.w, panel.light.h};
+    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+    SDL_RenderFillRect(renderer, &light);
+    const std::vector<SDL_Rect> runs = darkRuns(*join_, panel);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderFillRects(renderer, runs.data(), static_cast<int>(runs.size()));
 }
 
 }  // namespace ww::sdl

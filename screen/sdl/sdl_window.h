@@ -4,8 +4,10 @@
 // every pixel row and column comes out equally wide, letterboxed at 4:3.
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "screen/join_code.h"
 #include "screen/picture.h"
 
 struct SDL_Window;
@@ -14,6 +16,8 @@ struct SDL_Texture;
 union SDL_Event;
 
 namespace ww::sdl {
+
+struct PanelLayout;
 
 /// Destroys an SDL window, renderer or texture.
 struct Destroy {
@@ -33,9 +37,10 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Opens the window, hidden (fullscreen when asked), with its renderer; false and a one-line
-    /// reason when it cannot.
-    bool create(std::string& whyNot, bool fullscreen = false);
+    /// Opens the window, hidden (fullscreen when asked), with its renderer, and wider when it
+    /// shows a join code beside the picture; false and a one-line reason when it cannot.
+    bool create(std::string& whyNot, bool fullscreen = false,
+                std::optional<JoinCode> join = std::nullopt);
     /// Shows the window in front and draws it.
     void reveal();
     /// Takes the picture to show; the window goes stale when it changed.
@@ -52,6 +57,7 @@ class Window {
     void uploadPicture();
     void resizeSharpTexture(int width, int height);
     void present();
+    void drawJoinPanel(const PanelLayout& panel) const;
 
     Owned<SDL_Window> window_;
     Owned<SDL_Renderer> renderer_;
@@ -62,6 +68,7 @@ class Window {
     int maxTextureWidth_ = 0;
     int maxTextureHeight_ = 0;
     bool textInput_ = false;
+    std::optional<JoinCode> join_;
 
     Picture shown_{};
     bool textureStale_ = true;
