@@ -3,11 +3,12 @@
 namespace ww {
 namespace {
 
-constexpr long centisecondsPerDay = 8640000;
+constexpr long long centisecondsPerDay = 8640000;
+constexpr std::size_t wholeDigitsLimit = 15;
 
 }  // namespace
 
-bool parseClockReading(std::string_view text, int& centiseconds) {
+bool parseSeconds(std::string_view text, long long mostCentiseconds, long long& centiseconds) {
     const std::size_t point = text.find('.');
     std::string_view whole = text.substr(0, point);
     std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
@@ -16,19 +17,20 @@ bool parseClockReading(std::string_view text, int& centiseconds) {
     // Leading zeros say nothing about the size: 0000000000000000001 is 1 s.
     while (whole.size() > 1 && whole.front() == '0')
         whole.remove_prefix(1);
-    if (whole.size() > 5)
+    // More digits than this cannot be in range, and fewer cannot overflow.
+    if (whole.size() > wholeDigitsLimit)
         return false;
     while (fraction.size() > 2 && fraction.back() == '0')
         fraction.remove_suffix(1);
     if (fraction.size() > 2)
         return false;
-    long value = 0;
+    long long value = 0;
     for (char digit : whole) {
         if (digit < '0' || digit > '9')
             return false;
         value = value * 10 + (digit - '0');
     }
-    long hundredths = 0;
+    long long hundredths = 0;
     for (std::size_t i = 0; i < 2; ++i) {
         const char digit = i < fraction.size() ? fraction[i] : '0';
         if (digit < '0' || digit > '9')
@@ -36,7 +38,15 @@ bool parseClockReading(std::string_view text, int& centiseconds) {
         hundredths = hundredths * 10 + (digit - '0');
     }
     value = value * 100 + hundredths;
-    if (value >= centisecondsPerDay)
+    if (value > mostCentiseconds)
+        return false;
+    centiseconds = value;
+    return true;
+}
+
+bool parseClockReading(std::string_view text, int& centiseconds) {
+    long long value = 0;
+    if (!parseSeconds(text, centisecondsPerDay - 1, value))
         return false;
     centiseconds = static_cast<int>(value);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
-// The replay's --clock list: seconds since midnight, each a multiple of 0.01 in [0, 86400).
+// Seconds with at most two decimals, as the script and the replay's --clock list write them: a
+// clock reading is seconds since midnight, in [0, 86400).
 
 #include <string>
 #include <string_view>
@@ -7,6 +8,9 @@
 
 namespace ww {
 
+/// Parses "43200.25" into centiseconds; false when it is not a number of seconds from 0 to
+/// mostCentiseconds / 100 with at most two decimals.
+bool parseSeconds(std::string_view text, long long mostCentiseconds, long long& centiseconds);
 /// Parses one reading, "43200.25", into centiseconds; false when it is not a number of seconds in
 /// [0, 86400) with at most two decimals.
 bool parseClockReading(std::string_view text, int& centiseconds);

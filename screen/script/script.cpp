@@ -107,6 +107,9 @@ class ScriptReader {
                 return Next::fault;
             }
             character = decoder.character();
+            // The byte-order mark that some editors put first is no key, and takes no column.
+            if (std::exchange(atStart_, false) && character == U'\uFEFF')
+                continue;
             advancePlace(character);
             return Next::character;
         }
@@ -165,6 +168,7 @@ class ScriptReader {
     std::vector<char> buffer_;
     std::size_t at_ = 0, size_ = 0, total_ = 0;
     bool ended_ = false;
+    bool atStart_ = true;
     std::optional<ScriptError> fault_;
     int line_ = 1;
     int column_ = 1;
@@ -204,33 +208,29 @@ bool readKeyName(std::string_view text, Script& script, std::string& error) {
 // The forms that a recording adds; a key name never holds a blank.
 constexpr std::string_view clockForm = "Clock ", pauseForm = "Pause ";
 
-// The seconds of a {Clock S} or {Pause S} form, in centiseconds; false with the reason.
-bool readSeconds(std::string_view text, std::size_t nameSize, int& centiseconds,
-                 std::string& error) {
-    if (parseClockReading(text.substr(nameSize), centiseconds))
-        return true;
-    error = "{" + std::string(text) +
-            "}: not a number of seconds in [0, 86400) with at most two decimals";
-    return false;
-}
-
 // {Clock S}: the game's next clock reading, S seconds since midnight.
 bool readClock(std::string_view text, Script& script, std::string& error) {
     int centiseconds = 0;
-    if (!readSeconds(text, clockForm.size(), centiseconds, error))
+    if (!parseClockReading(text.substr(clockForm.size()), centiseconds)) {
+        error = "{" + std::string(text) +
+                "}: not a number of seconds in [0, 86400) with at most two decimals";
         return false;
+    }
     script.clock.push_back(centiseconds);
     return true;
 }
 
 // {Pause S}: the player paused S seconds before the next key; pauses before one key add up.
 bool readPause(std::string_view text, Script& script, std::string& error) {
-    int centiseconds = 0;
-    if (!readSeconds(text, pauseForm.size(), centiseconds, error))
+    long long centiseconds = 0;
+    if (!parseSeconds(text.substr(pauseForm.size()), longestPause.count() / 10, centiseconds)) {
+        error = "{" + std::string(text) + "}: not a number of seconds from 0 to " +
+                std::to_string(longestPause.count() / 1000) + " with at most two decimals";
         return false;
-    const std::chrono::milliseconds length(centiseconds * 10LL);
+    }
+    const std::chrono::milliseconds length(centiseconds * 10);
     if (!script.pauses.empty() && script.pauses.back().keyIndex == script.keys.size())
-        script.pauses.back().length += length;
+        script.pauses.back().length = std::min(script.pauses.back().length + length, longestPause);
     else
         script.pauses.push_back({script.keys.size(), length});
     return true;

@@ -4,6 +4,7 @@
 // adds {Clock S}, the game's next clock reading, and {Pause S}, the player's pause before the
 // next key, both in seconds.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ namespace ww {
 inline constexpr std::size_t scriptSizeLimit = std::size_t{16} << 20;
 /// The limit as the messages and the README name it.
 inline constexpr std::string_view scriptSizeLimitText = "16 MiB";
+/// The longest pause a script holds, 10^9 s (about 31 years): a longer one is written as this,
+/// and pauses before one key add up to at most this.
+inline constexpr std::chrono::milliseconds longestPause{1'000'000'000'000LL};
 
 struct ScriptError {
     int line = 0;    // counted from 1; 0 when the fault has no place in the script

@@ -1,5 +1,6 @@
 #include "screen/script/script_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -68,7 +69,7 @@ std::string clockScriptText(int centiseconds) {
 }
 
 std::string pauseScriptText(std::chrono::milliseconds pause) {
-    const long long centiseconds = (pause.count() + 5) / 10;
+    const long long centiseconds = (std::min(pause, longestPause).count() + 5) / 10;
     if (centiseconds <= 0)
         return {};
     return "{Pause " + centisecondsText(centiseconds) + "}";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,16 +65,41 @@ TEST(Script, ALiteralGlyphIsTypedAndTheChordsStayChords) {
     EXPECT_FALSE(keys[6].glyph);
 }
 
+TEST(Script, AByteOrderMarkFirstIsSkipped) {
+    EXPECT_EQ(keysOf("\xef\xbb\xbf"
+                     "2\n"),
+              (std::vector<Key>{characterKey('2'), characterKey(keyCode::enter)}));
+    EXPECT_EQ(keysOf("\xef\xbb\xbf"), std::vector<Key>{});
+    std::vector<Key> keys;
+    ScriptError error;
+    EXPECT_FALSE(parseScript("2\xef\xbb\xbf", keys, error));
+    EXPECT_EQ(error.message, "the character U+FEFF is not in code page 437");
+}
+
 TEST(Script, ErrorsNameLineAndColumn) {
     struct Case {
         const char* script;
         int line, column;
     };
     const Case cases[] = {
-        {"ab{Foo}", 1, 3}, {"a\nb{enter}", 2, 2}, {"{#0}", 1, 1},     {"{#256}", 1, 1},
-        {"x{#12a}", 1, 2}, {"ok\n\nä€", 3, 2},    {"{Enter", 1, 1},   {"{}", 1, 1},
-        {"a\xff", 1, 2},   {"ab\xc3", 1, 3},      {"{Ctrl+1}", 1, 1}, {"\xe2\x82", 1, 1},
+        {"ab{Foo}", 1, 3},
+        {"a\nb{enter}", 2, 2},
+        {"{#0}", 1, 1},
+        {"{#256}", 1, 1},
+        {"x{#12a}", 1, 2},
+        {"ok\n\nä€", 3, 2},
+        {"{Enter", 1, 1},
+        {"{}", 1, 1},
+        {"a\xff", 1, 2},
+        {"ab\xc3", 1, 3},
+        {"{Ctrl+1}", 1, 1},
+        {"\xe2\x82", 1, 1},
         {"\0", 1, 1},
+        // A byte-order mark first takes no column; anywhere else it is a character like any.
+        {"\xef\xbb\xbf{Foo}", 1, 1},
+        {"\xef\xbb\xbf\xef\xbb\xbf", 1, 1},
+        {"2\xef\xbb\xbf", 1, 2},
+        {"\n\xef\xbb\xbf", 2, 1},
     };
     for (const Case& c : cases) {
         std::vector<Key> keys;
@@ -144,7 +170,9 @@ class PieceSource : public ScriptSource {
 };
 
 TEST(Script, ReadInPiecesItGivesTheSameKeysAndPlaces) {
-    const std::string scripts[] = {"aä€\r\n{Enter}{{x\r{Ctrl+U}", "1\nab{Nope}", "ok\n\nä€"};
+    const std::string scripts[] = {"aä€\r\n{Enter}{{x\r{Ctrl+U}", "1\nab{Nope}", "ok\n\nä€",
+                                   "\xef\xbb\xbf"
+                                   "2\nab{Nope}"};
     for (const std::string& text : scripts) {
         std::vector<Key> whole;
         ScriptError wholeError;
@@ -198,6 +226,30 @@ TEST(ClockList, ReadsSecondsToHundredths) {
                                readings, error));
     EXPECT_EQ(readings,
               (std::vector<int>{4320050, 4326000, 5000025, 0, 8639999, 150, 50, 700, 100}));
+}
+
+TEST(ClockList, SecondsUpToTheirBound) {
+    struct Case {
+        const char* text;
+        long long most;
+        long long centiseconds;  // -1: refused
+    };
+    const Case cases[] = {
+        {"1000000000", 100'000'000'000, 100'000'000'000},
+        {"1000000000.01", 100'000'000'000, -1},
+        {"999999999.99", 100'000'000'000, 99'999'999'999},
+        {"000000000000000000001000000", 100'000'000'000, 100'000'000},
+        {"999999999999999", 100'000'000'000, -1},
+        {"99999999999999999999", std::numeric_limits<long long>::max(), -1},
+        {"86400", 8'639'999, -1},
+        {"86399.99", 8'639'999, 8'639'999},
+    };
+    for (const Case& c : cases) {
+        long long centiseconds = -1;
+        const bool read = parseSeconds(c.text, c.most, centiseconds);
+        EXPECT_EQ(read, c.centiseconds >= 0) << c.text;
+        EXPECT_EQ(read ? centiseconds : -1, c.centiseconds) << c.text;
+    }
 }
 
 TEST(ClockList, RejectsWhatIsNotAReading) {

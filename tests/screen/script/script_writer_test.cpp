@@ -83,6 +83,48 @@ TEST(ScriptForms, ClockReadingsAndPausesAreReadWhereTheyStand) {
                   {0, milliseconds(2000)}, {1, milliseconds(750)}, {2, milliseconds(0)}}));
 }
 
+TEST(ScriptForms, APauseOfAnyLengthReadsBackAsWritten) {
+    struct Case {
+        milliseconds pause;
+        std::string text;
+        milliseconds read;
+    };
+    const Case cases[] = {
+        {milliseconds(0), "", milliseconds(0)},
+        {milliseconds(86'399'990), "{Pause 86399.99}", milliseconds(86'399'990)},
+        {milliseconds(86'400'000), "{Pause 86400}", milliseconds(86'400'000)},
+        {milliseconds(1'000'000'000), "{Pause 1000000}", milliseconds(1'000'000'000)},
+        {longestPause, "{Pause 1000000000}", longestPause},
+        // Longer than a script holds: the longest it holds.
+        {longestPause + milliseconds(10), "{Pause 1000000000}", longestPause},
+        {milliseconds::max(), "{Pause 1000000000}", longestPause},
+    };
+    for (const Case& c : cases) {
+        std::string written;
+        ScriptWriter writer([&written](const std::string& text) { written += text; });
+        writer.keyRead(characterKey('2'), c.pause);
+        EXPECT_EQ(written, c.text + "2");
+        Script script;
+        ScriptError error;
+        ASSERT_TRUE(parseScript(written, script, error)) << written << ": " << error.message;
+        EXPECT_EQ(script.keys, std::vector<Key>{characterKey('2')});
+        milliseconds read(0);
+        for (const KeyPause& pause : script.pauses) {
+            EXPECT_EQ(pause.keyIndex, 0u);
+            read += pause.length;
+        }
+        EXPECT_EQ(read, c.read) << written;
+    }
+}
+
+TEST(ScriptForms, PausesBeforeOneKeyAddUpToTheLongest) {
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(parseScript("{Pause 999999999}{Pause 2}{Pause 1000000000}x", script, error))
+        << error.message;
+    EXPECT_EQ(script.pauses, (std::vector<KeyPause>{{0, longestPause}}));
+}
+
 TEST(ScriptForms, AWrongReadingOrPauseIsNamedWithItsPlace) {
     const std::pair<std::string, std::string> cases[] = {
         {"ab{Clock 86400}",
@@ -90,9 +132,13 @@ TEST(ScriptForms, AWrongReadingOrPauseIsNamedWithItsPlace) {
         {"{Clock 1,2}",
          "1:1: {Clock 1,2}: not a number of seconds in [0, 86400) with at most two decimals"},
         {"\n{Pause -1}",
-         "2:1: {Pause -1}: not a number of seconds in [0, 86400) with at most two decimals"},
+         "2:1: {Pause -1}: not a number of seconds from 0 to 1000000000 with at most two decimals"},
         {"{Pause 0.001}",
-         "1:1: {Pause 0.001}: not a number of seconds in [0, 86400) with at most two decimals"},
+         "1:1: {Pause 0.001}: not a number of seconds from 0 to 1000000000 with at most two "
+         "decimals"},
+        {"{Pause 1000000000.01}",
+         "1:1: {Pause 1000000000.01}: not a number of seconds from 0 to 1000000000 with at most "
+         "two decimals"},
         {"{Clock}", "1:1: unknown key {Clock}"},
         {"{Pause}", "1:1: unknown key {Pause}"},
         {"{Clock 5", "1:1: '{' without its closing '}'"},
