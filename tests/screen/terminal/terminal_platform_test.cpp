@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -51,7 +52,7 @@ struct ChildSetup {
 // reported as "end STATUS", and after close() whether the terminal settings are as before.
 class PlatformOnPty {
   public:
-    explicit PlatformOnPty(int keysToRead, bool blockHangUp = false, ChildSetup setup = {}) {
+    explicit PlatformOnPty(int keysToRead, bool noHangUp = false, ChildSetup setup = {}) {
         int results[2];
         if (pipe(results) != 0)
             throw std::runtime_error("pipe");
@@ -63,11 +64,12 @@ class PlatformOnPty {
             throw std::runtime_error("forkpty");
         if (child_ == 0) {
             ::close(results[0]);
-            if (blockHangUp) {
-                sigset_t hangUp;
-                sigemptyset(&hangUp);
-                sigaddset(&hangUp, SIGHUP);
-                sigprocmask(SIG_BLOCK, &hangUp, nullptr);
+            if (noHangUp) {
+                // Without a controlling terminal no hang-up signal comes when it goes. Giving
+                // it up signals this process's own group, which ignores that one signal.
+                signal(SIGHUP, SIG_IGN);
+                ioctl(STDIN_FILENO, TIOCNOTTY);
+                signal(SIGHUP, SIG_DFL);
             }
             runChild(results[1], keysToRead, setup);
         }
@@ -256,9 +258,9 @@ TEST(TerminalPlatform, StopSignalsEndTheWaitAndGiveTheTerminalBack) {
 
 TEST(TerminalPlatform, ALostTerminalEndsTheWait) {
     // With the hang-up signal and without it: reading alone must notice.
-    for (bool blockHangUp : {false, true}) {
-        SCOPED_TRACE(blockHangUp);
-        PlatformOnPty pty(1, blockHangUp);
+    for (bool noHangUp : {false, true}) {
+        SCOPED_TRACE(noHangUp);
+        PlatformOnPty pty(1, noHangUp);
         pty.waitUntilShown();
         pty.closeTerminal();
         const std::string reports = pty.finish();

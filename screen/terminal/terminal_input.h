@@ -1,0 +1,63 @@
+#pragma once
+// What is typed in the terminal, as the game's keys: read from ncurses when the wait wakes,
+// with a stop signal, a resize and a lost terminal told apart.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+
+#include "screen/platform.h"
+#include "screen/terminal/terminal_keys.h"
+#include "screen/terminal/terminal_signals.h"
+
+namespace ww::terminal {
+
+/// Tells a terminal that has gone (end of file, which poll reports as input forever) from a
+/// wake that simply found nothing to read.
+class LostTerminalCheck {
+  public:
+    /// After a wait: whether input was reported, whether any came, and how many bytes the
+    /// kernel says are waiting (0 when it cannot say). True once the terminal is taken as lost.
+    bool lostAfter(bool reported, bool arrived, int waiting);
+
+  private:
+    int emptyWakes_ = 0;
+};
+
+/// The keys of one curses session, with the terminal's own key sequences looked up.
+class TerminalInput {
+  public:
+    /// onResize draws again after a resize; blind says when keys would act unseen (they are
+    /// refused with a beep).
+    TerminalInput(const TerminalSignals& signals, std::function<void()> onResize,
+                  std::function<bool()> blind);
+
+    /// Takes what has been typed; with a timeout in milliseconds (-1 for none) blocks until
+    /// something comes, a signal or a resize, or the time is up. Throws ProgramEnd on a stop
+    /// or a lost terminal.
+    void read(int timeoutMs);
+    /// Queues keys that came another way behind those typed so far.
+    void queue(std::span<const Key> keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+    /// The oldest key taken in, if any.
+    std::optional<Key> take();
+    /// Whether keys have been taken in.
+    bool empty() const { return keys_.empty(); }
+    /// Throws ProgramEnd when a stop signal has come.
+    void throwIfStopped() const;
+    /// Forgets every key taken in and a half-read sequence.
+    void discard();
+
+  private:
+    bool drainCurses();
+
+    const TerminalSignals& signals_;
+    std::function<void()> onResize_;
+    std::function<bool()> blind_;
+    KeyDecoder decoder_;
+    std::deque<Key> keys_;
+    LostTerminalCheck lost_;
+};
+
+}  // namespace ww::terminal

@@ -1,0 +1,92 @@
+#include "screen/terminal/terminal_session.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace ww::terminal {
+
+namespace {
+
+// Long enough for a key sequence to arrive whole over a network, short enough for Esc to feel
+// instant.
+constexpr int escapeDelayMs = 50;
+constexpr const char* synchronizedBegin = "\033[?2026h";
+constexpr const char* synchronizedEnd = "\033[?2026l";
+
+TerminalCapabilities readCapabilities() {
+    TerminalCapabilities capabilities;
+    if (has_colors()) {
+        capabilities.depth =
+            colourDepthFor(COLORS, tigetflag(const_cast<char*>("RGB")) > 0 || COLORS >= 0x1000000);
+    }
+    capabilities.cursorShape = stringCapability("Ss");
+    capabilities.cursorShapeReset = stringCapability("Se");
+    if (const char* sync = stringCapability("Sync")) {
+        capabilities.syncBegin = tiparm(sync, 1);
+        capabilities.syncEnd = tiparm(sync, 2);
+    } else {
+        // Terminals ignore private modes they do not know, so this is safe to send anywhere.
+        capabilities.syncBegin = synchronizedBegin;
+        capabilities.syncEnd = synchronizedEnd;
+    }
+    return capabilities;
+}
+
+}  // namespace
+
+CursesSession::CursesSession(const std::string& term) {
+    haveSavedTermios_ = tcgetattr(STDIN_FILENO, &savedTermios_) == 0;
+    screen_ = newterm(term.c_str(), stdout, stdin);
+    if (screen_ == nullptr)
+        throw std::runtime_error("cannot start the terminal");
+    set_term(screen_);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    set_escdelay(escapeDelayMs);
+    curs_set(0);
+    if (has_colors()) {
+        start_color();
+        // Pair 0 (the message when the window is too small) in the terminal's own colours.
+        use_default_colors();
+    }
+    capabilities_ = readCapabilities();
+}
+
+CursesSession::~CursesSession() {
+    curs_set(1);
+    endwin();
+    delscreen(screen_);
+    // ncurses restores the modes it changed; this also covers anything it did not know of.
+    if (haveSavedTermios_)
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios_);
+}
+
+const char* stringCapability(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1))
+        return nullptr;
+    return value;
+}
+
+void writeToTerminal(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace ww::terminal
