@@ -79,7 +79,8 @@ void rankGuesses(GameState& state) {
     }
 }
 
-// The blank runs are longer than a row on purpose: they also wipe what the prompt left below.
+// Each run of blanks runs on into the next row. The first two overruns are blanked again by the
+// run that follows, so only the last one counts: it clears the start of row 6.
 void revealPrice(const GameState& state) {
     locate(3, 1);
     printText(ByteString(51, ' '), true);

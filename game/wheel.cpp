@@ -36,7 +36,8 @@ void fillSectors(const GameState& state) {
     }
 }
 
-// The busy count is the game's own pause; showFlash then lets the player see the flash.
+// The busy count is kept for the count it leaves in the game's state: it pauses nothing on a
+// machine of today. The pause the player sees is showFlash's hold.
 void pauseAfterFlash(GameState& state) {
     for (state.pauseCount = 1; state.pauseCount <= pauseSteps; state.pauseCount += 1) {
     }

@@ -12,6 +12,7 @@ HeadlessPlatform::HeadlessPlatform(std::vector<Key> keys, std::vector<int> clock
       frameSink_(std::move(frameSink)) {}
 
 void HeadlessPlatform::show(const ScreenView& view, ShowMoment moment) {
+    calls_.push_back({PlatformCall::Kind::show, moment, {}, nextKey_});
     if (!frameSink_)
         return;
     switch (moment) {
@@ -47,6 +48,23 @@ Key HeadlessPlatform::waitKey() {
     if (nextKey_ >= keys_.size())
         throw ProgramEnd(keysUsedUpStatus, "the keys were used up while the game waited for one");
     return keys_[nextKey_++];
+}
+
+void HeadlessPlatform::discardTypedKeys() {
+    calls_.push_back({PlatformCall::Kind::discard, {}, {}, nextKey_});
+}
+
+void HeadlessPlatform::hold(std::chrono::milliseconds duration) {
+    calls_.push_back({PlatformCall::Kind::hold, {}, duration, nextKey_});
+}
+
+std::vector<std::chrono::milliseconds> HeadlessPlatform::holds() const {
+    std::vector<std::chrono::milliseconds> durations;
+    for (const PlatformCall& call : calls_) {
+        if (call.kind == PlatformCall::Kind::hold)
+            durations.push_back(call.duration);
+    }
+    return durations;
 }
 
 int HeadlessPlatform::centisecondsSinceMidnight() {

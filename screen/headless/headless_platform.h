@@ -2,6 +2,7 @@
 // A platform without a display: keys from a list, the clock from a list, the picture in memory.
 // The replay tool and the whole-game tests play on it.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -13,6 +14,16 @@ namespace ww {
 
 /// The moments at which a frame of a played game is taken.
 enum class FrameKind { line, key, end };
+
+/// A showing, a hold or a discard the game asked for, with the keys it had taken by then.
+struct PlatformCall {
+    enum class Kind { show, hold, discard };
+    Kind kind = Kind::show;
+    ShowMoment moment{};                    // a showing's
+    std::chrono::milliseconds duration{0};  // a hold's
+    std::size_t keysTaken = 0;
+    friend bool operator==(const PlatformCall&, const PlatformCall&) = default;
+};
 
 class HeadlessPlatform : public Platform {
   public:
@@ -31,10 +42,10 @@ class HeadlessPlatform : public Platform {
     void show(const ScreenView& view, ShowMoment moment) override;
     std::optional<Key> pollKey() override;
     Key waitKey() override;
-    void discardTypedKeys() override {}
+    void discardTypedKeys() override;
     int centisecondsSinceMidnight() override;
     void beep() override { ++beeps_; }
-    void hold(std::chrono::milliseconds) override {}
+    void hold(std::chrono::milliseconds duration) override;
 
     /// Lets the keys run dry after the first count of them, as when a player stops typing: a
     /// poll there finds no key, and the next wait takes the key after the pause. Without pauses
@@ -45,6 +56,10 @@ class HeadlessPlatform : public Platform {
     std::size_t keysTaken() const { return nextKey_; }
     /// How often the game beeped.
     int beeps() const { return beeps_; }
+    /// Every showing, hold and discard so far, in order.
+    const std::vector<PlatformCall>& calls() const { return calls_; }
+    /// The durations of the holds so far, in order.
+    std::vector<std::chrono::milliseconds> holds() const;
 
   private:
     bool pausedHere() const;
@@ -55,6 +70,7 @@ class HeadlessPlatform : public Platform {
     std::vector<std::size_t> pauses_;  // sorted key counts after which the keys run dry
     std::size_t nextKey_ = 0;
     int beeps_ = 0;
+    std::vector<PlatformCall> calls_;
 };
 
 }  // namespace ww

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
-
 #include <set>
+#include <vector>
 
 #include "tests/game/game_driver.h"
 
@@ -132,6 +133,7 @@ TEST(WheelSpin, WaitsForLowerCaseJThenFlashesTwentyTimesAndPrintsTheScore) {
               "cken sie [j] um das Rad zu drehen.");
     EXPECT_EQ(run.platform.keysTaken(), 3u);
     EXPECT_EQ(run.platform.flashes, 20);
+    EXPECT_EQ(run.platform.holds(), std::vector(20, std::chrono::milliseconds(60)));
 
     const Frame after = currentFrame();
     EXPECT_EQ(after.trimmedRow(22), "");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "tests/screen/layer_fixture.h"
 
@@ -133,6 +135,23 @@ TEST_F(TextScreenTest, DrawingIntoACellForgetsItsText) {
     printText("ab", false);
     drawLine(9, 0, 9, 0, 4);
     EXPECT_EQ(textRow(1).substr(0, 2), "a ");
+}
+
+// The stop's text stays for a pause that no key typed ahead can cut short, and the key that
+// ends it must be typed after the pause.
+TEST_F(TextScreenTest, AFatalStopPausesThenWaitsForAKeyTypedAfterThePause) {
+    const std::size_t before = platform().calls().size();
+    EXPECT_EQ(statusOf([&] { locate(0, 1); }), 0);
+    using Kind = PlatformCall::Kind;
+    const std::vector<PlatformCall> expected{
+        {Kind::discard, {}, {}, 0},
+        {Kind::show, ShowMoment::pause, {}, 0},
+        {Kind::hold, {}, std::chrono::milliseconds(500), 0},
+        {Kind::discard, {}, {}, 0},
+        {Kind::show, ShowMoment::keyWait, {}, 0},
+        {Kind::show, ShowMoment::end, {}, 1},
+    };
+    EXPECT_EQ(testing::callsFrom(platform(), before), expected);
 }
 
 TEST_F(TextScreenTest, LocateOutsideTheGridIsAFatalError) {

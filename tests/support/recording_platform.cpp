@@ -1,13 +1,49 @@
 #include "tests/support/recording_platform.h"
 
+#include <algorithm>
 #include <utility>
 
+namespace ww {
+
+void PrintTo(const PlatformCall& call, std::ostream* out) {
+    static constexpr const char* moments[] = {"lineEntry", "keyWait", "keyRead",
+                                              "flash",     "pause",   "end"};
+    switch (call.kind) {
+        case PlatformCall::Kind::show:
+            *out << "show " << moments[static_cast<int>(call.moment)];
+            break;
+        case PlatformCall::Kind::hold:
+            *out << "hold " << call.duration.count() << " ms";
+            break;
+        case PlatformCall::Kind::discard:
+            *out << "discard";
+            break;
+    }
+    *out << " after " << call.keysTaken << " keys";
+}
+
+}  // namespace ww
+
 namespace ww::testing {
+
+std::vector<PlatformCall> callsFrom(const HeadlessPlatform& platform, std::size_t first,
+                                    std::initializer_list<ShowMoment> without) {
+    std::vector<PlatformCall> calls;
+    for (std::size_t i = first; i < platform.calls().size(); ++i) {
+        const PlatformCall& call = platform.calls()[i];
+        const bool left = call.kind == PlatformCall::Kind::show &&
+                          std::find(without.begin(), without.end(), call.moment) != without.end();
+        if (!left)
+            calls.push_back(call);
+    }
+    return calls;
+}
 
 RecordingPlatform::RecordingPlatform(std::vector<Key> keys, std::vector<int> clock)
     : HeadlessPlatform(keys, std::move(clock)), keysScripted(keys.size()) {}
 
 void RecordingPlatform::show(const ScreenView& view, ShowMoment moment) {
+    HeadlessPlatform::show(view, moment);
     if (moment == ShowMoment::flash) {
         ++flashes;
         return;

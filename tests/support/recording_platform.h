@@ -4,12 +4,25 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <initializer_list>
+#include <ostream>
 #include <vector>
 
 #include "screen/headless/headless_platform.h"
 #include "tests/support/frame.h"
 
+namespace ww {
+
+/// A platform call as "hold 60 ms after 3 keys", for test messages.
+void PrintTo(const PlatformCall& call, std::ostream* out);
+
+}  // namespace ww
+
 namespace ww::testing {
+
+/// The calls from the index on, the showings of these moments left out.
+std::vector<PlatformCall> callsFrom(const HeadlessPlatform& platform, std::size_t first,
+                                    std::initializer_list<ShowMoment> without = {});
 
 /// Runs an action; the exit status when it ended the run, -1 when it returned.
 template <typename Action>
