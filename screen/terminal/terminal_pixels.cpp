@@ -1,18 +1,15 @@
 #include "screen/terminal/terminal_pixels.h"
 
-#include <chafa.h>
+#include "screen/terminal/terminal_kitty.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 namespace ww::terminal {
 
 namespace {
 
-// The kitty terminal keeps every image sent; after this many the screen starts afresh.
-constexpr int kittyImagesBeforeClear = 200;
 // 4:3 from 320 x 200 pixels: each one 5 wide and 6 high.
 constexpr int aspectWidth = 5, aspectHeight = 6;
 // A pixel of a rectangle that lies outside the picture: left as the terminal shows it.
@@ -127,48 +124,47 @@ std::string sixelImage(const std::vector<std::uint8_t>& colours, int width, int 
     return out + "\033\\";
 }
 
-// Releases a libchafa object with its own function.
-template <typename T, void (*release)(T*)>
-struct Released {
-    void operator()(T* object) const { release(object); }
-};
-using CanvasConfig =
-    std::unique_ptr<ChafaCanvasConfig, Released<ChafaCanvasConfig, chafa_canvas_config_unref>>;
-using Canvas = std::unique_ptr<ChafaCanvas, Released<ChafaCanvas, chafa_canvas_unref>>;
-using TermInfo = std::unique_ptr<ChafaTermInfo, Released<ChafaTermInfo, chafa_term_info_unref>>;
-
-// The kitty image of these colours over this many cells, as libchafa writes it: the pixels go
-// as they are, so they come out exact.
-std::string kittyImage(const std::vector<std::uint8_t>& colours, int width, int height,
-                       CellPixels cell, int columns, int lines) {
-    std::vector<std::uint8_t> rgba(colours.size() * 4, 0);
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        if (colours[i] == outside)
-            continue;
-        const Rgb rgb = colourRgb(colours[i]);
-        rgba[i * 4] = rgb.red;
-        rgba[i * 4 + 1] = rgb.green;
-        rgba[i * 4 + 2] = rgb.blue;
-        rgba[i * 4 + 3] = 255;
+// The changed cells in sixel images, in tiles that xterm shows whole.
+std::string sixelUpdate(const Picture& picture, const PixelPlacement& placement,
+                        const std::vector<CellRectangle>& cells) {
+    const CellPixels cell = placement.cell;
+    std::string bytes;
+    for (const CellRectangle& changed : cells) {
+        for (const CellRectangle& tile :
+             tiles(changed, std::max(1, largestSixelImage / cell.height),
+                   std::max(1, largestSixelImage / cell.width))) {
+            const int width = tile.columns * cell.width, height = tile.lines * cell.height;
+            bytes += moveTo(placement.line + tile.line, placement.column + tile.column);
+            bytes += sixelImage(screenColours(picture, placement, tile.column * cell.width,
+                                              tile.line * cell.height, width, height),
+                                width, height);
+        }
     }
-    CanvasConfig config{chafa_canvas_config_new()};
-    chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_KITTY);
-    chafa_canvas_config_set_geometry(config.get(), columns, lines);
-    chafa_canvas_config_set_cell_geometry(config.get(), cell.width, cell.height);
-    chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
-    chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-    Canvas canvas{chafa_canvas_new(config.get())};
-    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width,
-                                 height, width * 4);
-    static const TermInfo termInfo{chafa_term_db_get_fallback_info(chafa_term_db_get_default())};
-    GString* printed = chafa_canvas_print(canvas.get(), termInfo.get());
-    std::string bytes(printed->str, printed->len);
-    g_string_free(printed, TRUE);
-    // Quietly (no answer that would come in as keys), and the cursor stays put.
-    constexpr std::string_view start = "\033_Ga=T,";
-    if (bytes.starts_with(start))
-        bytes.insert(start.size(), "q=2,C=1,");
+    return bytes;
+}
+
+// The whole picture as the one kitty image, or the changed cells' part of it painted over.
+std::string kittyUpdate(const Picture& picture, const PixelPlacement& placement,
+                        const std::vector<CellRectangle>& cells, bool whole) {
+    const int scaleX = placement.scaleX, scaleY = placement.scaleY;
+    // Whatever image of ours a terminal still holds (even from a game before) goes first.
+    if (whole) {
+        return kittyDelete() + moveTo(placement.line, placement.column) +
+               kittyShow(picture, scaleX, scaleY, placement.left, placement.top);
+    }
+    const CellPixels cell = placement.cell;
+    const int width = pictureWidth * scaleX, height = pictureHeight * scaleY;
+    std::string bytes;
+    for (const CellRectangle& changed : cells) {
+        const int left = std::max(0, changed.column * cell.width - placement.left);
+        const int top = std::max(0, changed.line * cell.height - placement.top);
+        const int right =
+            std::min(width, (changed.column + changed.columns) * cell.width - placement.left);
+        const int bottom =
+            std::min(height, (changed.line + changed.lines) * cell.height - placement.top);
+        if (left < right && top < bottom)
+            bytes += kittyEdit(picture, scaleX, scaleY, {left, top, right - left, bottom - top});
+    }
     return bytes;
 }
 
@@ -258,6 +254,24 @@ std::vector<CellRectangle> changedCells(const PixelPlacement& placement, const P
     return rectangles;
 }
 
+std::vector<std::string_view> updateParts(std::string_view bytes, std::size_t most) {
+    constexpr std::string_view terminator = "\033\\";
+    std::vector<std::string_view> parts;
+    std::size_t start = 0, end = 0;  // the part so far, ending after a terminator
+    while (end < bytes.size()) {
+        std::size_t next = bytes.find(terminator, end);
+        next = next == std::string_view::npos ? bytes.size() : next + terminator.size();
+        if (next - start > most && end > start) {
+            parts.push_back(bytes.substr(start, end - start));
+            start = end;
+        }
+        end = next;
+    }
+    if (end > start)
+        parts.push_back(bytes.substr(start, end - start));
+    return parts;
+}
+
 PixelScreen::PixelScreen(PixelProtocol protocol) : protocol_(protocol) {}
 
 PixelScreen::~PixelScreen() = default;
@@ -265,56 +279,23 @@ PixelScreen::~PixelScreen() = default;
 void PixelScreen::forget() {
     shown_.reset();
     shownPlacement_.reset();
-    imagesSinceClear_ = 0;
 }
 
 std::string PixelScreen::removeAll() const {
-    // Every placement and the image data behind it.
-    return protocol_ == PixelProtocol::kitty ? "\033_Ga=d,d=A,q=2\033\\" : "";
+    return protocol_ == PixelProtocol::kitty ? kittyDelete() : "";
 }
 
 std::string PixelScreen::update(const Picture& picture, const PixelPlacement& placement) {
-    std::vector<CellRectangle> cells;
-    bool whole = !shown_ || shownPlacement_ != placement;
-    if (!whole) {
-        cells = changedCells(placement, *shown_, picture);
-        whole = protocol_ == PixelProtocol::kitty &&
-                imagesSinceClear_ + static_cast<int>(cells.size()) > kittyImagesBeforeClear;
-    }
-    std::string bytes;
-    if (whole) {
-        if (imagesSinceClear_ > 0)
-            bytes += removeAll();
-        imagesSinceClear_ = 0;
-        cells = {CellRectangle{0, 0, placement.lines, placement.columns}};
-    }
-    for (const CellRectangle& changed : cells) {
-        const CellPixels cell = placement.cell;
-        const std::vector<CellRectangle> pieces =
-            protocol_ == PixelProtocol::sixel
-                ? tiles(changed, std::max(1, largestSixelImage / cell.height),
-                        std::max(1, largestSixelImage / cell.width))
-                : std::vector<CellRectangle>{changed};
-        for (const CellRectangle& rectangle : pieces) {
-            bytes += moveTo(placement.line + rectangle.line, placement.column + rectangle.column);
-            bytes += draw(picture, placement, rectangle);
-            ++imagesSinceClear_;
-        }
-    }
+    const bool whole = !shown_ || shownPlacement_ != placement;
+    const std::vector<CellRectangle> cells =
+        whole ? std::vector<CellRectangle>{{0, 0, placement.lines, placement.columns}}
+              : changedCells(placement, *shown_, picture);
+    std::string bytes = protocol_ == PixelProtocol::kitty
+                            ? kittyUpdate(picture, placement, cells, whole)
+                            : sixelUpdate(picture, placement, cells);
     shown_ = picture;
     shownPlacement_ = placement;
     return bytes;
-}
-
-std::string PixelScreen::draw(const Picture& picture, const PixelPlacement& placement,
-                              const CellRectangle& cells) const {
-    const CellPixels cell = placement.cell;
-    const int width = cells.columns * cell.width, height = cells.lines * cell.height;
-    const std::vector<std::uint8_t> colours = screenColours(
-        picture, placement, cells.column * cell.width, cells.line * cell.height, width, height);
-    if (protocol_ == PixelProtocol::sixel)
-        return sixelImage(colours, width, height);
-    return kittyImage(colours, width, height, cell, cells.columns, cells.lines);
 }
 
 }  // namespace ww::terminal

@@ -1,9 +1,10 @@
 #pragma once
 // The picture itself, pixel for pixel, on terminals that show images: where it goes, which
-// cells changed, and the bytes (sixel, or the kitty graphics protocol encoded by libchafa).
+// cells changed, and the bytes (sixel, or the kitty graphics protocol).
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/picture.h"
@@ -47,6 +48,11 @@ struct CellRectangle {
 std::vector<CellRectangle> changedCells(const PixelPlacement& placement, const Picture& before,
                                         const Picture& now);
 
+/// The bytes of an update cut after whole escape sequences into parts of at most this many
+/// bytes (a longer sequence is a part of its own), each to be shown at once: a terminal holds
+/// only so much of one synchronized update.
+std::vector<std::string_view> updateParts(std::string_view bytes, std::size_t most);
+
 /// Keeps what the terminal shows, and writes the bytes that bring it up to date.
 class PixelScreen {
   public:
@@ -61,16 +67,13 @@ class PixelScreen {
     std::string update(const Picture& picture, const PixelPlacement& placement);
     /// Forgets what is shown, after the screen has been cleared.
     void forget();
-    /// The bytes that take every image away (kitty keeps them apart from the text).
+    /// The bytes that take the picture's image away (kitty keeps it apart from the text).
     std::string removeAll() const;
 
   private:
-    std::string draw(const Picture& picture, const PixelPlacement& placement,
-                     const CellRectangle& cells) const;
     PixelProtocol protocol_;
     std::optional<Picture> shown_;
     std::optional<PixelPlacement> shownPlacement_;
-    int imagesSinceClear_ = 0;
 };
 
 }  // namespace ww::terminal

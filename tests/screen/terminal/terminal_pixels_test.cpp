@@ -5,13 +5,17 @@
 #include "screen/terminal/terminal_pixels.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "screen/terminal/terminal_kitty.h"
 
 namespace ww::terminal {
 namespace {
@@ -119,6 +123,49 @@ constexpr Rgb around{0x12, 0x34, 0x56};  // no colour of the game's
 
 bool same(Rgb a, Rgb b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+std::vector<std::uint8_t> fromBase64(std::string_view text) {
+    const std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<std::uint8_t> bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=')
+            break;
+        bits = bits << 6 | static_cast<unsigned>(alphabet.find(c));
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<std::uint8_t>(bits >> count));
+        }
+    }
+    return bytes;
+}
+
+// A PNG read by libpng, in 8-bit RGB.
+struct DecodedPng {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    std::string error;
+};
+
+DecodedPng decodePng(const std::vector<std::uint8_t>& data) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    DecodedPng decoded;
+    if (png_image_begin_read_from_memory(&image, data.data(), data.size())) {
+        image.format = PNG_FORMAT_RGB;
+        decoded.rgb.resize(PNG_IMAGE_SIZE(image));
+        if (png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr)) {
+            decoded.width = static_cast<int>(image.width);
+            decoded.height = static_cast<int>(image.height);
+        }
+    }
+    decoded.error = image.message;
+    png_image_free(&image);
+    return decoded;
 }
 
 class PixelTerminal {
@@ -261,44 +308,77 @@ class PixelTerminal {
         }
     }
 
-    void kitty(std::string_view command) {
-        const std::size_t semicolon = command.find(';');
-        const std::string_view control = command.substr(0, semicolon);
-        if (control.find("a=d") != std::string_view::npos) {
-            std::fill(pixels_.begin(), pixels_.end(), around);
+    // One escape sequence of the kitty graphics protocol, checked as kitty reads it; the data
+    // of a command in chunks is taken at its last chunk.
+    void kitty(std::string_view sequence) {
+        const std::size_t semicolon = std::min(sequence.find(';'), sequence.size());
+        std::map<std::string, std::string> keys;
+        for (std::string_view control = sequence.substr(0, semicolon); !control.empty();) {
+            const std::size_t comma = std::min(control.find(','), control.size());
+            const std::string_view pair = control.substr(0, comma);
+            const std::size_t equals = pair.find('=');
+            keys[std::string(pair.substr(0, equals))] = std::string(pair.substr(equals + 1));
+            control.remove_prefix(std::min(comma + 1, control.size()));
+        }
+        const std::string_view data = sequence.substr(std::min(semicolon + 1, sequence.size()));
+        EXPECT_EQ(keys["q"], "2") << "an answer would come in as keys";
+        EXPECT_LE(data.size(), 4096u) << "a chunk larger than the protocol allows";
+        if (!chunked_.empty()) {
+            EXPECT_EQ(keys.size(), 2u) << "a later chunk carries only m and q";
+            keys.insert(chunked_.begin(), chunked_.end());
+        } else {
+            payload_.clear();
+        }
+        const std::vector<std::uint8_t> bytes = fromBase64(data);
+        payload_.insert(payload_.end(), bytes.begin(), bytes.end());
+        if (keys["m"] == "1") {
+            EXPECT_EQ(data.size() % 4, 0u) << "a chunk that is not the last is whole base64";
+            chunked_ = keys;
+            chunked_.erase("m");
             return;
         }
-        if (control.find("a=T") != std::string_view::npos) {
-            image_.clear();
-            imageWidth_ = std::atoi(std::string(control.substr(control.find("s=") + 2)).c_str());
-        }
-        if (semicolon != std::string_view::npos)
-            appendBase64(command.substr(semicolon + 1));
-        if (control.find("m=1") != std::string_view::npos)
+        chunked_.clear();
+        EXPECT_EQ(keys["i"], std::to_string(kittyImageId));
+        ++kittyCommands_;
+        if (keys["a"] == "d") {
+            EXPECT_EQ(keys["d"], "I") << "the image's data goes with it";
+            paintImage(0, 0, imageWidth_, imageHeight_, nullptr);
+            imageWidth_ = imageHeight_ = 0;
             return;
-        for (std::size_t i = 0; i + 3 < image_.size(); i += 4) {
-            if (image_[i + 3] == 0)
-                continue;
-            const int pixel = static_cast<int>(i / 4);
-            paint(column_ * cell_.width + pixel % imageWidth_,
-                  line_ * cell_.height + pixel / imageWidth_,
-                  {image_[i], image_[i + 1], image_[i + 2]});
+        }
+        ASSERT_EQ(keys["f"], "100");
+        const DecodedPng decoded = decodePng(payload_);
+        const std::vector<std::uint8_t>& rgb = decoded.rgb;
+        const int width = decoded.width, height = decoded.height;
+        ASSERT_GT(width, 0) << decoded.error;
+        if (keys["a"] == "T") {
+            EXPECT_EQ(imageWidth_, 0) << "a second image while the first is held";
+            EXPECT_EQ(keys["C"], "1") << "the cursor must stay";
+            imageLeft_ = column_ * cell_.width + std::stoi(keys["X"]);
+            imageTop_ = line_ * cell_.height + std::stoi(keys["Y"]);
+            EXPECT_LT(std::stoi(keys["X"]), cell_.width);
+            EXPECT_LT(std::stoi(keys["Y"]), cell_.height);
+            imageWidth_ = width;
+            imageHeight_ = height;
+            paintImage(0, 0, width, height, rgb.data());
+        } else {
+            ASSERT_EQ(keys["a"], "f");
+            EXPECT_EQ(keys["r"], "1") << "frame 1 is edited in place";
+            const int x = std::stoi(keys["x"]), y = std::stoi(keys["y"]);
+            EXPECT_TRUE(x >= 0 && y >= 0 && x + width <= imageWidth_ && y + height <= imageHeight_)
+                << "an edit beyond the image";
+            paintImage(x, y, width, height, rgb.data());
         }
     }
 
-    void appendBase64(std::string_view text) {
-        const std::string_view alphabet =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        unsigned bits = 0;
-        int count = 0;
-        for (char c : text) {
-            if (c == '=')
-                break;
-            bits = bits << 6 | static_cast<unsigned>(alphabet.find(c));
-            count += 6;
-            if (count >= 8) {
-                count -= 8;
-                image_.push_back(static_cast<std::uint8_t>(bits >> count));
+    // Paints a rectangle of the image, at its place on the screen; without pixels, takes it
+    // away.
+    void paintImage(int x0, int y0, int width, int height, const std::uint8_t* rgb) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = rgb + (static_cast<std::size_t>(y) * width + x) * 3;
+                paint(imageLeft_ + x0 + x, imageTop_ + y0 + y,
+                      rgb != nullptr ? Rgb{p[0], p[1], p[2]} : around);
             }
         }
     }
@@ -307,12 +387,14 @@ class PixelTerminal {
     int width_, height_;
     std::vector<Rgb> pixels_;
     int line_ = 0, column_ = 0;
-    std::vector<std::uint8_t> image_;
-    int imageWidth_ = 1;
+    std::map<std::string, std::string> chunked_;  // the keys of a command still in chunks
+    std::vector<std::uint8_t> payload_;
+    int imageLeft_ = 0, imageTop_ = 0, imageWidth_ = 0, imageHeight_ = 0;
 
   public:
-    int outside_ = 0;       // pixels painted beyond the screen
-    int largestImage_ = 0;  // the widest or highest sixel image, in pixels
+    int outside_ = 0;        // pixels painted beyond the screen
+    int kittyCommands_ = 0;  // whole kitty commands read
+    int largestImage_ = 0;   // the widest or highest sixel image, in pixels
 };
 
 // A picture like the game's: mostly one colour, thin lines that a blurring scale would smear,
@@ -332,6 +414,14 @@ Picture testPicture() {
             picture[pixelIndex(312 + x, 28 + y)] = 14;
     }
     return picture;
+}
+
+// A typed character: one cell of the text grid inverted.
+void typeCharacter(Picture& picture) {
+    for (int y = 0; y < cellSize; ++y) {
+        for (int x = 0; x < cellSize; ++x)
+            picture[pixelIndex(160 + x, 96 + y)] ^= 15;
+    }
 }
 
 struct Terminal {
@@ -364,10 +454,7 @@ TEST(TerminalPixels, TheBytesShowThePicturePixelForPixelAndThenOnlyWhatChanged) 
             Rgb& mark = terminal.at(placement.column * t.cell.width + placement.left,
                                     placement.line * t.cell.height + placement.top);
             mark = around;
-            for (int y = 0; y < cellSize; ++y) {
-                for (int x = 0; x < cellSize; ++x)
-                    picture[pixelIndex(160 + x, 96 + y)] ^= 15;
-            }
+            typeCharacter(picture);
             terminal.write(screen.update(picture, placement));
             EXPECT_TRUE(same(mark, around)) << "cells that did not change were sent again";
             mark = colourRgb(picture[0]);
@@ -379,6 +466,124 @@ TEST(TerminalPixels, TheBytesShowThePicturePixelForPixelAndThenOnlyWhatChanged) 
             EXPECT_EQ(terminal.firstDifference(picture, placement), "");
             EXPECT_EQ(terminal.outside_, 0);
         }
+    }
+}
+
+TEST(TerminalPixels, KittyNeedsAtMostTwiceTheBytesOfSixel) {
+    for (const Terminal& t : std::vector<Terminal>{{"10 x 20 cells, 3 x 3", 40, 100, {10, 20}},
+                                                   {"16 x 30 cells, 5 x 6", 50, 120, {16, 30}},
+                                                   {"8 x 16 cells, 10 x 12", 160, 400, {8, 16}}}) {
+        SCOPED_TRACE(t.what);
+        const PixelPlacement placement = *placePicture(t.lines, t.columns, t.cell);
+        PixelScreen sixel(PixelProtocol::sixel), kitty(PixelProtocol::kitty);
+        Picture picture = testPicture();
+        EXPECT_LE(kitty.update(picture, placement).size(),
+                  2 * sixel.update(picture, placement).size())
+            << "the first picture";
+        typeCharacter(picture);
+        EXPECT_LE(kitty.update(picture, placement).size(),
+                  2 * sixel.update(picture, placement).size())
+            << "a typed character";
+    }
+}
+
+TEST(TerminalPixels, APngHoldsExactlyTheAreaOfThePictureAtItsScale) {
+    Picture picture = testPicture();
+    struct Case {
+        const char* what;
+        int scaleX, scaleY;
+        ScaledArea area;
+    };
+    const std::vector<Case> cases{
+        {"the whole picture, 1 x 1", 1, 1, {0, 0, 320, 200}},
+        {"the whole picture, 5 x 6", 5, 6, {0, 0, 1600, 1200}},
+        // Starts and ends inside a scaled pixel; 3 pixels wide leaves a row's last byte half full.
+        {"two colours, one bit each", 3, 3, {100, 301, 3, 5}},
+        {"three colours, two bits each", 3, 3, {330, 2, 40, 30}},
+        {"every colour, four bits each", 2, 2, {0, 0, 225, 81}},
+        {"one colour, one pixel", 5, 6, {1599, 1199, 1, 1}},
+        // Colour bands of 7 x 5 pixels: a colour in the last column or row alone.
+        {"a colour in the last column", 1, 1, {0, 0, 8, 1}},
+        {"a colour in the last row", 1, 1, {0, 0, 1, 6}},
+        {"the second row already another", 1, 1, {0, 4, 10, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string png = picturePng(picture, c.scaleX, c.scaleY, c.area);
+        const DecodedPng decoded = decodePng(std::vector<std::uint8_t>(png.begin(), png.end()));
+        ASSERT_EQ(decoded.width, c.area.width) << decoded.error;
+        ASSERT_EQ(decoded.height, c.area.height);
+        std::string first;
+        for (int y = 0; y < c.area.height && first.empty(); ++y) {
+            for (int x = 0; x < c.area.width && first.empty(); ++x) {
+                const Rgb want = colourRgb(
+                    picture[pixelIndex((c.area.x + x) / c.scaleX, (c.area.y + y) / c.scaleY)]);
+                const std::uint8_t* p =
+                    &decoded.rgb[(static_cast<std::size_t>(y) * c.area.width + x) * 3];
+                if (!same(want, {p[0], p[1], p[2]}))
+                    first = std::to_string(x) + "," + std::to_string(y);
+            }
+        }
+        EXPECT_EQ(first, "") << "the first pixel that differs";
+    }
+}
+
+TEST(TerminalPixels, AKittyCommandGoesInChunksOfWholeBase64) {
+    // 3072 bytes are exactly one chunk of 4096 base64 characters.
+    for (std::size_t size : {0u, 1u, 3071u, 3072u, 3073u, 10000u}) {
+        SCOPED_TRACE(size);
+        std::string data(size, 0);
+        for (std::size_t i = 0; i < size; ++i)
+            data[i] = static_cast<char>(i * 7 + i / 256);
+        const std::string bytes = kittyCommand("a=t,f=100", data);
+        std::string payload;
+        std::size_t chunks = 0;
+        for (std::string_view rest = bytes; !rest.empty(); ++chunks) {
+            ASSERT_TRUE(rest.starts_with("\033_G"));
+            const std::size_t end = rest.find("\033\\");
+            ASSERT_NE(end, std::string_view::npos);
+            const std::string_view sequence = rest.substr(3, end - 3);
+            const std::string_view keys = sequence.substr(0, sequence.find(';'));
+            const std::string_view chunk = sequence.substr(sequence.find(';') + 1);
+            rest.remove_prefix(end + 2);
+            const bool last = rest.empty();
+            EXPECT_EQ(keys, std::string(chunks == 0 ? "a=t,f=100," : "") +
+                                (last ? "m=0,q=2" : "m=1,q=2"));
+            if (last) {
+                EXPECT_LE(chunk.size(), 4096u);
+            } else {
+                EXPECT_EQ(chunk.size(), 4096u) << "a chunk before the last is full";
+            }
+            payload += chunk;
+        }
+        EXPECT_EQ(chunks, std::max<std::size_t>(1, (size + 3071) / 3072));
+        EXPECT_EQ(payload.size(), (size + 2) / 3 * 4);
+        const std::vector<std::uint8_t> decoded = fromBase64(payload);
+        EXPECT_EQ(std::string(decoded.begin(), decoded.end()), data);
+    }
+}
+
+TEST(TerminalPixels, AnUpdateIsCutIntoPartsAfterWholeSequences) {
+    const std::string a = "\033[1;1H\033_Gaaaa\033\\", b = "\033_Gbbbbbbbb\033\\",
+                      c = "\033_Gc\033\\";
+    struct Case {
+        std::string bytes;
+        std::size_t most;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"", 100, {}},
+        {a + b + c, 1000, {a + b + c}},
+        {a + b + c, a.size() + b.size(), {a + b, c}},
+        {a + b + c, a.size() + b.size() - 1, {a, b + c}},
+        // A sequence longer than a part goes whole, on its own.
+        {a + b + c, 3, {a, b, c}},
+        {a + "tail", 3, {a, "tail"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string_view> parts = updateParts(c.bytes, c.most);
+        EXPECT_EQ(std::vector<std::string>(parts.begin(), parts.end()), c.expected)
+            << c.bytes.size() << " bytes, at most " << c.most;
     }
 }
 
