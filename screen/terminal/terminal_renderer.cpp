@@ -18,6 +18,10 @@ namespace ww::terminal {
 
 namespace {
 
+// A terminal holds a synchronized update until its end comes, and only so much of it: a larger
+// one goes in parts that are each shown whole.
+constexpr std::size_t largestSynchronizedUpdate = 64 * 1024;
+
 // The longest that fits is shown.
 const wchar_t* const tooSmallMessages[] = {
     L"Bitte das Fenster auf mindestens 40 \u00d7 25 Zeichen vergr\u00f6\u00dfern.",
@@ -189,10 +193,13 @@ bool TerminalRenderer::renderPixels(bool synchronized) {
     placeCursor(Layout::full, Origin{0, 0});
     wnoutrefresh(stdscr);
     doupdate();
-    std::string bytes = pixels_->update(picture_, *placement);
-    if (synchronized)
-        bytes = capabilities_.syncBegin + bytes + capabilities_.syncEnd;
-    writeToTerminal(bytes);
+    const std::string bytes = pixels_->update(picture_, *placement);
+    if (!synchronized) {
+        writeToTerminal(bytes);
+        return true;
+    }
+    for (std::string_view part : updateParts(bytes, largestSynchronizedUpdate))
+        writeToTerminal(capabilities_.syncBegin + std::string(part) + capabilities_.syncEnd);
     return true;
 }
 
