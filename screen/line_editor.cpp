@@ -208,13 +208,13 @@ class LineOnScreen {
 // the editor waits for a key, and takes it away again however the wait ends.
 class CursorMark {
   public:
-    explicit CursorMark(EditCursor cursor) : cursor_(cursor) {
+    CursorMark(EditCursor cursor, const EditedLine& line) : cursor_(cursor) {
         invert();
-        detail::setEditCursor(cursor_);
+        detail::setEditCursor(cursor_, EditedText{line.text, line.position});
     }
     ~CursorMark() {
         invert();
-        detail::setEditCursor(std::nullopt);
+        detail::setEditCursor(std::nullopt, std::nullopt);
     }
     CursorMark(const CursorMark&) = delete;
     CursorMark& operator=(const CursorMark&) = delete;
@@ -245,7 +245,7 @@ Key readEditKey(const LineOnScreen& screenLine, const EditedLine& line, ShowMome
             return *key;
         }
     }
-    CursorMark mark(screenLine.cursorAt(line.position, line.insert));
+    CursorMark mark(screenLine.cursorAt(line.position, line.insert), line);
     detail::show(moment);
     waited = true;
     return machine.waitKey();

@@ -3,8 +3,10 @@
 // cursor. Shared by the screen layer and every backend.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace ww {
 
@@ -66,11 +68,19 @@ struct EditCursor {
     bool insert;  // insert mode shows the whole cell inverted, overwrite mode half of it
 };
 
+/// The line a line entry is editing while it waits for a key: its text in code page 437 and
+/// the edit position 0..length (for a backend that also offers the line as text).
+struct EditedText {
+    std::string_view line;
+    std::size_t position = 0;
+};
+
 /// Everything a backend needs to show one moment of the game.
 struct ScreenView {
     const Picture& picture;
     const TextMap& text;
     std::optional<EditCursor> editCursor;
+    std::optional<EditedText> editedText = std::nullopt;
 };
 
 }  // namespace ww

@@ -55,8 +55,9 @@ void setPixel(int x, int y, int colour);
 void drawGlyphAt(int row, int column, std::uint8_t code);
 /// How often rows 1..24 have scrolled so far; lets the line editor follow its line.
 long scrollCount();
-/// Where the line editor's cursor stands, shown to the platform with the picture.
-void setEditCursor(std::optional<EditCursor> cursor);
+/// Where the line editor's cursor stands and the line it edits, shown to the platform with the
+/// picture.
+void setEditCursor(std::optional<EditCursor> cursor, std::optional<EditedText> edited);
 /// Shows the picture to the player at this moment.
 void show(ShowMoment moment);
 /// The end of a fatal stop: "press any key", the pause, the wait, and the end of the run.

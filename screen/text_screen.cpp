@@ -35,6 +35,7 @@ constexpr std::array<GlyphRow, 256> glyphRows = [] {
 ScreenState theState;
 Platform* thePlatform = nullptr;
 std::optional<EditCursor> theEditCursor;
+std::optional<EditedText> theEditedText;
 long theScrollCount = 0;
 
 // Rows 1..24 move up one text row, pictures included; row 24 comes in empty.
@@ -87,8 +88,9 @@ long scrollCount() {
     return theScrollCount;
 }
 
-void setEditCursor(std::optional<EditCursor> cursor) {
+void setEditCursor(std::optional<EditCursor> cursor, std::optional<EditedText> edited) {
     theEditCursor = cursor;
+    theEditedText = edited;
 }
 
 void show(ShowMoment moment) {
@@ -124,7 +126,7 @@ const ScreenState& screenState() {
 }
 
 ScreenView currentView() {
-    return ScreenView{theState.picture, theState.text, theEditCursor};
+    return ScreenView{theState.picture, theState.text, theEditCursor, theEditedText};
 }
 
 void setGraphicsMode() {
@@ -132,6 +134,7 @@ void setGraphicsMode() {
     theState = ScreenState{};
     theState.active = true;
     theEditCursor.reset();
+    theEditedText.reset();
 }
 
 void clearScreen() {
@@ -194,6 +197,7 @@ void closeScreen() {
         return;
     theState.active = false;
     theEditCursor.reset();
+    theEditedText.reset();
     Platform& machine = detail::platform();
     try {
         machine.show(currentView(), ShowMoment::end);

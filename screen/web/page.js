@@ -1,6 +1,6 @@
-// The page around the game: the canvas, the text field that takes the typing, the queue of typed
-// keys, the touch buttons, the layout, the beep, the screen reader's line, fullscreen and the
-// line offering a new game and the game's recording at the end. web_platform.cpp calls into
+// The page around the game: the canvas, the queue of typed keys (the typing itself is
+// text_input.js), the layout, the beep, the screen reader's line, fullscreen and the line
+// offering a new game and the game's recording at the end. web_platform.cpp calls into
 // warenwettePage.
 var warenwettePage = (function () {
   'use strict';
@@ -12,7 +12,7 @@ var warenwettePage = (function () {
   var audioResuming = false;
   var ended = false;
   var recording = '';
-  var composing = false;
+  var input = null;
   var canvas = null;
   var context = null;
   var image = null;
@@ -69,96 +69,32 @@ var warenwettePage = (function () {
     waiting.forEach(function (resume) { resume(); });
   }
 
-  // Hands game keys to the program; after the end only Enter counts, for a new game.
-  function typeKeys(actions) {
-    var typed = actions.filter(function (action) {
-      return action !== null && action.action === 'key';
-    }).map(warenwetteKeys.encode);
-    if (typed.length === 0) return;
-    // A composition's text may still wait in the field for its timer: it came first.
-    takeFieldText();
+  var enterKey = warenwetteKeys.encode(warenwetteKeys.named('Enter'));
+
+  // Hands a game key to the program; after the end only Enter counts, for a new game.
+  function typeKey(kind, value, repeat) {
+    var typed = warenwetteKeys.encode({ kind: kind, value: value });
     if (ended) {
-      if (typed.indexOf(warenwetteKeys.encode(warenwetteKeys.named('Enter'))) >= 0) newGame();
+      if (typed === enterKey && !repeat) newGame();
       return;
     }
-    keys.push.apply(keys, typed);
+    keys.push(typed);
     wakeWaiters();
   }
 
-  function onKeyDown(event) {
-    var action = warenwetteKeys.fromEvent(event);
-    if (action === null) return;  // the browser's, or text that follows as input
-    event.preventDefault();
-    event.stopPropagation();
-    startAudio();
-    if (action.action === 'fullscreen') {
-      if (!event.repeat) toggleFullscreen();
-    } else if (ended) {
-      if (action.action === 'key' && event.key === 'Enter' && !event.repeat) newGame();
-    } else {
-      typeKeys([action]);
-    }
-  }
-
-  // The text field: whatever text it receives, typed, composed, dictated or pasted, is typed
-  // into the game once and the field emptied. While an input method composes, the text is its.
-  function field() { return element('field'); }
-
-  function takeFieldText() {
-    if (composing) return;
-    var text = field().value;
-    if (text === '') return;
-    field().value = '';
-    typeKeys(warenwetteKeys.fromText(text));
-  }
-
-  // Edits that on-screen keyboards send as input rather than as keys.
-  var inputKeys = {
-    deleteContentBackward: 'Backspace', deleteContentForward: 'Delete',
-    insertLineBreak: 'Enter', insertParagraph: 'Enter',
-  };
-
-  function onBeforeInput(event) {
-    startAudio();
-    var name = inputKeys[event.inputType];
-    if (!name || composing || event.isComposing) return;
-    event.preventDefault();
-    typeKeys([warenwetteKeys.named(name)]);
-  }
-
-  function focusField() {
-    if (document.activeElement !== field()) field().focus({ preventScroll: true });
-  }
-
-  function listenToField() {
-    var input = field();
-    input.addEventListener('beforeinput', onBeforeInput);
-    input.addEventListener('input', function (event) { if (!event.isComposing) takeFieldText(); });
-    input.addEventListener('compositionstart', function () { composing = true; });
-    input.addEventListener('compositionend', function () {
-      composing = false;
-      // Some browsers still put the composed text in after this event.
-      setTimeout(takeFieldText, 0);
-    });
-    input.addEventListener('paste', startAudio);
-  }
-
-  // The touch buttons give the keys on-screen keyboards lack; they keep the field focused, so
-  // that the on-screen keyboard stays open.
-  function listenToTouchKeys() {
-    var buttons = document.querySelectorAll('#touch-keys button');
-    Array.prototype.forEach.call(buttons, function (button) {
-      button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
-      button.addEventListener('mousedown', function (event) { event.preventDefault(); });
-      button.addEventListener('click', function (event) {
-        startAudio();
-        var name = event.currentTarget.getAttribute('data-key');
-        if (name === 'fullscreen') toggleFullscreen();
-        else typeKeys([warenwetteKeys.named(name)]);
-        focusField();
+  // The typing starts with whichever comes first, the page's load or the program's start.
+  function typing() {
+    if (input === null) {
+      input = warenwetteTextInput.create({
+        field: element('field'), buttons: element('touch-keys'), onKey: typeKey,
+        onCommand: function (name, repeat) { if (name === 'fullscreen' && !repeat) toggleFullscreen(); },
+        onGesture: startAudio,
       });
-    });
+    }
+    return input;
   }
+
+  function focusField() { typing().focus(); }
 
   // The layout: the 4:3 picture as large as the visible part of the page allows (above an
   // on-screen keyboard too), in whole device pixels, with room for the fullscreen button and,
@@ -302,10 +238,9 @@ var warenwettePage = (function () {
       element('spoken').textContent = '';
       sayLines(news.split('\n'));
     }
-    if (question) field().setAttribute('aria-label', question);
+    if (question) element('field').setAttribute('aria-label', question);
   }
 
-  window.addEventListener('keydown', onKeyDown, true);
   // A program that stops on an error it did not catch ends the page like its own end.
   window.addEventListener('error', function () { if (!ended) showEnd(failedText); });
   window.addEventListener('unhandledrejection', function () { if (!ended) showEnd(failedText); });
@@ -323,8 +258,7 @@ var warenwettePage = (function () {
       event.preventDefault();
       saveRecording();
     });
-    listenToField();
-    listenToTouchKeys();
+    typing();
     listenToLayout();
     // A click or tap anywhere on the page goes on typing into the game.
     element('stage').addEventListener('pointerdown', function () { startAudio(); });
@@ -346,6 +280,7 @@ var warenwettePage = (function () {
       context.putImageData(image, 0, 0);
     },
     speak: speak,
+    showLine: function (text, caret) { typing().showLine(text, caret); },
     record: function (text) { recording += text; },
     takeKey: function () { return keys.length > 0 ? keys.shift() : -1; },
     discardKeys: function () { keys = []; },

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/cp437.h"
 #include "screen/web/spoken_text.h"
 
 namespace {
@@ -31,6 +32,8 @@ EM_JS(void, pageSpeak, (const char* news, const char* question),
       { warenwettePage.speak(UTF8ToString(news), UTF8ToString(question)); });
 // The page keeps the recording as it grows, for the end line's download.
 EM_JS(void, pageRecord, (const char* text), { warenwettePage.record(UTF8ToString(text)); });
+EM_JS(void, pageShowLine, (const char* line, int caret),
+      { warenwettePage.showLine(UTF8ToString(line), caret); });
 // clang-format on
 
 // The kinds of keys web_keys.js hands over.
@@ -62,6 +65,7 @@ class WebPlatform : public ww::Platform {
             rgba_[4 * i + 3] = 255;
         }
         pageShow(rgba_.data(), static_cast<int>(rgba_.size()));
+        showLine(view.editedText);
         if (moment == ww::ShowMoment::lineEntry || moment == ww::ShowMoment::keyWait ||
             moment == ww::ShowMoment::end) {
             const ww::SpokenText spoken = spoken_.atWait(view);
@@ -98,6 +102,18 @@ class WebPlatform : public ww::Platform {
     }
 
   private:
+    // The text field holds the line being edited (empty outside a line entry), so that a screen
+    // reader reads and echoes it. Every character of code page 437 is one UTF-16 unit in the
+    // page, so the edit position is the caret as it is.
+    static void showLine(const std::optional<ww::EditedText>& edited) {
+        std::string line;
+        if (edited) {
+            for (const char code : edited->line)
+                ww::appendUtf8(line, ww::cp437ToUnicode(static_cast<std::uint8_t>(code)));
+        }
+        pageShowLine(line.c_str(), edited ? static_cast<int>(edited->position) : 0);
+    }
+
     static std::optional<ww::Key> decode(int item) {
         const int value = item % keyKindUnit;
         switch (item / keyKindUnit) {

@@ -260,6 +260,28 @@ TEST_F(CursorShapeTest, TheEditCursorIsPartOfTheViewWhileEditing) {
     EXPECT_EQ(cursors[3]->column, 3);
 }
 
+// A backend that offers the line as text (the page's text field) gets the line and its edit
+// position at every read that waits, and nothing once the entry is over.
+TEST_F(CursorShapeTest, TheEditedLineAndPositionArePartOfTheView) {
+    start(typed("abc") + std::vector{ext(scan::home), backspace, escape} + typed("x\r"));
+    for (std::size_t typedSoFar = 1; typedSoFar <= 7; ++typedSoFar)
+        platform().pauseAfter(typedSoFar);
+    std::vector<std::pair<std::string, std::size_t>> lines;
+    platform().onShow = [&lines](const ScreenView& view, ShowMoment) {
+        if (view.editedText)
+            lines.emplace_back(view.editedText->line, view.editedText->position);
+        else
+            lines.emplace_back("none", 0);
+    };
+    ByteString text;
+    inputLine("", text);
+    closeScreen();
+    const std::vector<std::pair<std::string, std::size_t>> expected{
+        {"", 0},   {"a", 1}, {"ab", 2}, {"abc", 3},  {"abc", 0},
+        {"bc", 0}, {"", 0},  {"x", 1},  {"none", 0},
+    };
+    EXPECT_EQ(lines, expected);
+}
 TEST_F(LineEntryTest, CtrlCStopsTheProgramBehindTheTypedText) {
     start(typed("Kiwi") + std::vector{ext(scan::home), characterKey(3), characterKey('q')});
     locate(10, 1);

@@ -6,8 +6,8 @@
 // replayed to the same frames. Also: the page's clock is the local time of day,
 // the one beep, the 4:3 layout, fullscreen, the page from file://, and no request leaves it.
 // Then text that arrives as text (a paste, a dead key's composition), the screen reader's line,
-// and a whole game on an emulated phone typed only through its text field and touch buttons, in
-// portrait and landscape. The console stays empty throughout.
+// a whole game on an emulated phone typed only through its text field and touch buttons, in
+// portrait and landscape, and the text field holding the line being edited. The console stays empty throughout.
 //
 // usage: node page_test.js PAGE.html WARENWETTE-REPLAY OUTPUT-DIR
 // Exit status 77 when Chromium or playwright-core is missing (1 when the environment variable CI
@@ -258,6 +258,53 @@ async function typeText(context, pageUrl, framesDir, messages) {
   await page.close();
 }
 
+// The text field holds the line the game edits, with its caret at the edit position, whichever
+// way a key comes: as text from the on-screen keyboard, as a key, or from a touch button. What
+// the field would make of a key itself does not count: in overwrite mode the game's "Y" replaces
+// the "K" that the field would have pushed on.
+const fieldSteps = [
+  { what: 'text typed', keys: [{ text: 'Kiwi' }], line: 'Kiwi', caret: 4 },
+  { what: 'Backspace', keys: ['{Backspace}'], line: 'Kiw', caret: 3 },
+  { what: 'Home from its button', keys: ['{Home}'], line: 'Kiw', caret: 0 },
+  { what: 'a key in overwrite mode', keys: [{ key: 'Y' }], line: 'Yiw', caret: 1 },
+  { what: 'Ins and a key', keys: ['{Ins}', { key: 'X' }], line: 'YXiw', caret: 2 },
+  { what: 'Left (back to overwrite) and text', keys: ['{Left}', { text: 'ab' }], line: 'Yabw', caret: 3 },
+  { what: 'Esc from its button', keys: ['{Esc}'], line: '', caret: 0 },
+];
+
+async function checkFieldHoldsLine(browser, pageUrl, messages, failures) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true,
+                                             hasTouch: true, timezoneId: timeZone });
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await watchConsole(page, cdp, 'the field', messages);
+    await page.goto(pageUrl);
+    await page.waitForFunction(() => /ANZAHL/.test(document.getElementById('field').getAttribute('aria-label')),
+                               null, { timeout: 60000 });
+    for (const step of fieldSteps) {
+      for (const key of step.keys) {
+        if (key.key) await page.keyboard.press(key.key);
+        else await touchType(page, cdp, key);
+      }
+      const held = await page.waitForFunction(({ line, caret }) => {
+        const field = document.getElementById('field');
+        return field.value === line && field.selectionStart === caret && field.selectionEnd === caret;
+      }, step, { timeout: 60000 }).catch(() => null);
+      if (held === null) {
+        const field = await page.evaluate(() => {
+          const element = document.getElementById('field');
+          return [element.value, element.selectionStart, element.selectionEnd];
+        });
+        failures.push(`the field after ${step.what} holds ${JSON.stringify(field)}, not ` +
+                      `${JSON.stringify([step.line, step.caret, step.caret])}`);
+      }
+    }
+  } finally {
+    await context.close();
+  }
+}
+
 // A whole game on a phone: portrait, portrait under an on-screen keyboard, landscape, landscape
 // under a keyboard; typed only through the text field and the touch buttons; then a new game.
 async function playOnPhone(browser, pageUrl, framesDir, messages, failures) {
@@ -418,6 +465,7 @@ async function main() {
                                     chromiumSandbox: !asRoot, args: ['--headless', '--disable-gpu'] });
     phone.on('disconnected', () => {});
     await playOnPhone(phone, pageUrl, path.join(outputDir, 'phone-frames'), messages, failures);
+    await checkFieldHoldsLine(phone, pageUrl, messages, failures);
   } finally {
     await context.close();
     if (phone) await phone.close();
