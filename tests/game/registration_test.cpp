@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(EachCount, PodiumStartValues,
                          ::testing::Values(StartValues{"1", {1, 0, 0, 0}},
                                            StartValues{"2", {1, 1, 0, 0}},
                                            StartValues{"3", {1, 1, 1, 0}},
-                                           StartValues{"4.5", {1, 1, 1, 1}}));
+                                           StartValues{"4.5", {1, 1, 1, 1}},
+                                           StartValues{"0.6", {1, 0, 0, 0}}));
 
 }  // namespace
 }  // namespace ww::testing

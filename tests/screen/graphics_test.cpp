@@ -308,13 +308,17 @@ TEST_F(GraphicsTest, FillWithoutBorderTurnsAClearedScreenWhole) {
     EXPECT_EQ(screenState().lastPoint, (Point{1, 1}));
 }
 
+// The border -1 is the paint colour.
 TEST_F(GraphicsTest, FillInsideABoxStaysInside) {
-    drawBox(10, 10, 50, 40, 2);
-    floodFill(30, 20, 2, 2);
-    for (int y = 0; y < pictureHeight; ++y) {
-        for (int x = 0; x < pictureWidth; ++x) {
-            const bool inBox = x >= 10 && x <= 50 && y >= 10 && y <= 40;
-            ASSERT_EQ(colourAt(x, y), inBox ? 2 : 0) << x << "," << y;
+    for (const int border : {2, -1}) {
+        clearScreen();
+        drawBox(10, 10, 50, 40, 2);
+        floodFill(30, 20, 2, border);
+        for (int y = 0; y < pictureHeight; ++y) {
+            for (int x = 0; x < pictureWidth; ++x) {
+                const bool inBox = x >= 10 && x <= 50 && y >= 10 && y <= 40;
+                ASSERT_EQ(colourAt(x, y), inBox ? 2 : 0) << x << "," << y << ", border " << border;
+            }
         }
     }
 }
@@ -530,7 +534,7 @@ PixelSet midpointCircle(int cx, int cy, int r) {
 }
 
 TEST_F(GraphicsTest, CircleFollowsTheMidpointRuleForManyRadii) {
-    for (int r = 1; r <= 95; ++r) {
+    for (int r = 0; r <= 95; ++r) {
         clearScreen();
         drawCircle(160, 100, static_cast<Single>(r), 11);
         ASSERT_EQ(pixelsOfColour(11), midpointCircle(160, 100, r)) << "radius " << r;

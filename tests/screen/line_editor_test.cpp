@@ -55,6 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Xabc", 1},
         EditCase{"CtrlRTogglesInsert",
                  typed("abc") + std::vector{ctrl('K'), ctrl('R')} + typed("X"), "Xabc", 1},
+        EditCase{"InsTwiceOverwritesAgain",
+                 typed("abc") + std::vector{ext(scan::home), ext(scan::insert), ext(scan::insert)} +
+                     typed("X"),
+                 "Xbc", 1},
+        EditCase{"CtrlRTwiceOverwritesAgain",
+                 typed("abc") + std::vector{ctrl('K'), ctrl('R'), ctrl('R')} + typed("X"), "Xbc",
+                 1},
         EditCase{"HomeEndsInsertMode",
                  typed("abc") + std::vector{ext(scan::insert), ext(scan::home)} + typed("X"), "Xbc",
                  1},
@@ -115,7 +122,9 @@ TEST(EditingKeyEffects, TellFinishRefuseInterruptAndSilence) {
     EXPECT_EQ(applyKey(line, characterKey(3)), KeyEffect::interrupted);
     EXPECT_EQ(applyKey(line, ctrlBreakKey), KeyEffect::interrupted);
     EXPECT_EQ(applyKey(line, ext(scan::up)), KeyEffect::refused);
-    EXPECT_EQ(applyKey(line, ext(scan::f5)), KeyEffect::ignored);
+    for (const std::uint8_t silent : {scan::f1, scan::f5, scan::f10, scan::f11, scan::f12})
+        EXPECT_EQ(applyKey(line, ext(silent)), KeyEffect::ignored) << int{silent};
+    EXPECT_EQ(applyKey(line, characterKey(keyCode::ctrlEnter)), KeyEffect::ignored);
 }
 
 TEST(EditingKeyEffects, The256thCharacterIsRefused) {
@@ -178,11 +187,22 @@ TEST_F(LineEntryTest, ALongLineRunsOnAndScrollsFromRow24) {
     EXPECT_EQ(screen().cursorRow, 24);
 }
 
+// The scroll moved every character typed so far: an edit of the first finds it on its new row.
+TEST_F(LineEntryTest, AnEditAfterTheLineScrolledIsDrawnWhereItsCharacterMoved) {
+    const ByteString name = enter<ByteString>(
+        typed(std::string(50, 'n')) + std::vector{ext(scan::home)} + typed("X\r"), 24, 1);
+    EXPECT_EQ(name, "X" + std::string(49, 'n'));
+    EXPECT_EQ(textRow(22), "? X" + std::string(37, 'n'));
+    EXPECT_EQ(trimmedRow(23), std::string(12, 'n'));
+}
+
 TEST_F(LineEntryTest, ShorteningTheLineBlanksWhatItNoLongerCovers) {
     const ByteString text =
         enter<ByteString>(typed("abcdef") + std::vector{escape} + typed("xy\r"), 2, 1);
     EXPECT_EQ(text, "xy");
     EXPECT_EQ(trimmedRow(2), "? xy");
+    EXPECT_EQ(enter<ByteString>(typed("1x") + std::vector{backspace} + typed("\r"), 4, 1), "1");
+    EXPECT_EQ(trimmedRow(4), "? 1");
 }
 
 TEST_F(LineEntryTest, The256thKeyBeepsAndTheLineKeeps255) {

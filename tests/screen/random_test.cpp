@@ -9,7 +9,7 @@ namespace {
 
 TEST(RandomGenerator, StartsFromThePublishedSeedsAndValues) {
     setRandomSeed(327680);
-    EXPECT_FLOAT_EQ(nextRandom(), 11837123.0f / 16777216.0f);
+    EXPECT_EQ(nextRandom(), 11837123.0f / 16777216.0f);
     EXPECT_NEAR(11837123.0 / 16777216.0, 0.70554751, 1e-8);
     for (std::uint32_t expected : {8949370u, 9722709u, 4858052u, 5065847u}) {
         nextRandom();
@@ -31,12 +31,17 @@ TEST(RandomGenerator, FirstDrawsFromTheInitialSeed) {
 }
 
 TEST(RandomGenerator, NeverReachesOneAndGivesZeroOnlyForSeedZero) {
-    // The seed whose successor is 0: 16598013 * s + 12820163 = 0 mod 2^24.
-    std::uint32_t beforeZero = 0;
+    // The seeds whose successors are 0 and the top seed: 16598013 * s + 12820163 mod 2^24.
+    std::uint32_t beforeZero = 0, beforeTop = 0;
     for (std::uint32_t s = 0; s < (1u << 24); ++s) {
-        if (((s * 16598013u + 12820163u) & 0xFFFFFF) == 0)
+        const std::uint32_t next = (s * 16598013u + 12820163u) & 0xFFFFFF;
+        if (next == 0)
             beforeZero = s;
+        if (next == 0xFFFFFF)
+            beforeTop = s;
     }
+    setRandomSeed(beforeTop);
+    EXPECT_EQ(nextRandom(), 16777215.0f / 16777216.0f);  // a single holds it exactly, below 1
     setRandomSeed(beforeZero);
     EXPECT_EQ(nextRandom(), 0.0f);
     setRandomSeed((beforeZero + 1) & 0xFFFFFF);
