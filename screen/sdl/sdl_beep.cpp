@@ -1,6 +1,7 @@
 #include "screen/sdl/sdl_beep.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,25 @@ std::vector<std::int16_t> makeTone(int rate) {
     return tone;
 }
 
+// Where ALSA's error messages go: nowhere.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA, which SDL loads for itself on a machine without a sound server, prints every failure
+// on stderr: eight lines at a beep where there is no sound card. The beep is silent there
+// anyway. The library stays loaded, as SDL shares it.
+void silenceAlsa() {
+    static const bool silenced = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (alsa == nullptr)
+            return false;
+        using SetHandler = int (*)(decltype(&ignoreAlsaError));
+        const auto setHandler =
+            reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        return setHandler != nullptr && setHandler(ignoreAlsaError) == 0;
+    }();
+    (void)silenced;
+}
+
 }  // namespace
 
 AudioDevice& AudioDevice::operator=(AudioDevice&& other) noexcept {
@@ -42,6 +62,7 @@ void AudioDevice::reset() {
 
 bool Beep::open() {
     if (!started_) {
+        silenceAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             broken_ = true;
             return false;

@@ -2,7 +2,8 @@
 """The game in a real window under Xvfb: a German keyboard types the registration (with "§",
 "¶", a dead key and Ctrl+U), the window must show exactly the replay's picture for the same
 keys, names pasted from the clipboard (Ctrl+V, Shift+Ins) show as the replay's typed ones, and
-closing the window, SIGTERM, or Ctrl+C and a key end the program with status 0.
+closing the window, SIGTERM, or Ctrl+C and a key end the program with status 0 and nothing on
+standard error, beeps included.
 
 usage: window_e2e.py WARENWETTE WARENWETTE_REPLAY
 Exit 77 (skip) when Xvfb or its companions are missing, unless CI is set.
@@ -24,15 +25,16 @@ PATIENCE = 60
 TOOLS = ["Xvfb", "xdotool", "setxkbmap", "import", "convert", "xclip"]
 
 # The same keys twice: as xdotool key symbols for the window, as a script for the replay.
+# Up is refused with a beep, which no library may comment on stderr on a machine without sound.
 # Ctrl+U clears a first try and Backspace removes a stray letter; the umlauts, "§" (Shift+3) and
 # "¶" (AltGr+R) come from the German layout, "â" from its dead circumflex and "a". "§" shares
 # code 21 with Ctrl+U and must be typed.
 WINDOW_KEYS = ["2", "Return",
-               "x", "y", "ctrl+u",
+               "Up", "x", "y", "ctrl+u",
                "J", "odiaeresis", "r", "g", "x", "BackSpace", "space",
                "Adiaeresis", "ssharp", "udiaeresis", "shift+3", "ISO_Level3_Shift+r",
                "dead_circumflex", "a", "Return"]
-REPLAY_SCRIPT = "2\nxy{Ctrl+U}J\u00f6rgx{Backspace} \u00c4\u00df\u00fc\u00a7\u00b6\u00e2\n"
+REPLAY_SCRIPT = "2\n{Up}xy{Ctrl+U}J\u00f6rgx{Backspace} \u00c4\u00df\u00fc\u00a7\u00b6\u00e2\n"
 # Frames of that script: 0001 the count, 0002 the first name, 0003 the second name.
 FIRST_FRAME, TYPED_FRAME = "0001", "0003"
 # Three players, two names pasted: one with a tab, "§" and a Windows line break (Ctrl+V), one
@@ -158,9 +160,11 @@ class Display:
             number = pipe.readline().strip()
         if not number:
             raise Failure("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number, SDL_AUDIODRIVER="dummy")
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.pop("SDL_VIDEODRIVER", None)
+        self.env = dict(os.environ, DISPLAY=":" + number)
+        # The sound that SDL finds for itself, as on a player's machine: where there is none,
+        # a beep must leave standard error clean.
+        for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"):
+            self.env.pop(name, None)
         # Sanitized builds: the system's X11 and D-Bus libraries keep memory to the end, and
         # SDL unloads them before the leak check could name them. Leaks in the game's own code
         # are caught by the headless tests.
@@ -285,7 +289,7 @@ class Game:
         except subprocess.TimeoutExpired:
             self.process.kill()
             raise Failure("%s: the program did not end" % what)
-        if self.process.returncode != 0:
+        if self.process.returncode != 0 or err:
             raise Failure("%s: exit status %d, stderr: %s"
                           % (what, self.process.returncode, err.decode(errors="replace")))
 
@@ -370,7 +374,7 @@ def main():
                 game.kill()
             display.stop()
     print("ok: the window showed the replay's frames, typed and pasted; closing, SIGTERM and "
-          "Ctrl+C ended with 0")
+          "Ctrl+C ended with 0 and nothing on stderr")
     return 0
 
 
