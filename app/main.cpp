@@ -2,7 +2,9 @@
 // recorded or showing a recording when asked.
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -124,6 +126,17 @@ int play(const ww::Options& options) {
     return runOn(*platform, extras, options);
 }
 
+// Prints the text of --help or --version; the exit status, 1 with the reason when standard
+// output cannot take it.
+int print(const std::string& text) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "warenwette: cannot write to standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,10 +145,7 @@ int main(int argc, char** argv) {
         std::fputs(ww::usageErrorLine(commandLine.error).c_str(), stderr);
         return ww::usageErrorStatus;
     }
-    if (commandLine.options.help || commandLine.options.version) {
-        const std::string text = commandLine.options.help ? ww::usageText() : ww::versionText();
-        const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
-        return written ? 0 : 1;
-    }
+    if (commandLine.options.help || commandLine.options.version)
+        return print(commandLine.options.help ? ww::usageText() : ww::versionText());
     return play(commandLine.options);
 }

@@ -53,13 +53,21 @@ def main():
             failed = True
         else:
             print("ok %s: %d" % (arguments, status))
-    # --help on a full disk is no success.
-    with open("/dev/full", "w") as full:
-        result = subprocess.run([program, "--help"], stdout=full, capture_output=False,
-                                stderr=subprocess.DEVNULL, timeout=10)
-    if result.returncode == 0:
-        print("FAIL --help > /dev/full: status 0", file=sys.stderr)
-        failed = True
+    # --help and --version to a full disk or a closed standard output are no success.
+    for option in ("--help", "--version"):
+        for redirection, reason in (("> /dev/full", "No space left on device"),
+                                    (">&-", "Bad file descriptor")):
+            result = subprocess.run(["sh", "-c", 'exec "$0" %s %s' % (option, redirection),
+                                     program], env=env, stdin=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE, timeout=10)
+            err = result.stderr.decode(errors="replace")
+            expected = "warenwette: cannot write to standard output: %s\n" % reason
+            if result.returncode != 1 or err != expected:
+                print("FAIL %s %s: status %d, standard error %r"
+                      % (option, redirection, result.returncode, err), file=sys.stderr)
+                failed = True
+            else:
+                print("ok %s %s: 1" % (option, redirection))
     return 1 if failed else 0
 
 
