@@ -73,7 +73,7 @@ struct Extras {
     std::optional<ww::Script> shown;
 };
 
-// Makes the recording's file or reads the recording to show, before any display is taken:
+// Opens the recording's file or reads the recording to show, before any display is taken:
 // a game that cannot be recorded, or a recording that cannot be read, does not start.
 bool prepareExtras(const ww::Options& options, Extras& extras, std::string& whyNot) {
     if (options.recordPath) {
@@ -115,6 +115,9 @@ int play(const ww::Options& options) {
     try {
         if (prepareExtras(options, extras, whyNot))
             platform = choosePlatform(options, whyNot);
+        // Only now that the game can start is the recording's file emptied or created.
+        if (platform && extras.recording && !extras.recording->start(whyNot))
+            platform.reset();
     } catch (const std::exception& failure) {
         whyNot = failure.what();
         platform.reset();

@@ -27,11 +27,21 @@ class ScriptWriter : public RecordingSink {
     /// Takes each piece of the script as it is made; throws std::runtime_error when it cannot.
     using Output = std::function<void(const std::string& text)>;
 
+    /// Makes the output ready when the game has started; false with the reason when it cannot.
+    using Start = std::function<bool(std::string& whyNot)>;
+
     /// Hands the script to output, piece by piece.
-    explicit ScriptWriter(Output output) : output_(std::move(output)) {}
-    /// Writes the script to the file at path, created (or emptied) now and each piece in it as
-    /// soon as it is made; nullptr with the reason when it cannot be created.
+    explicit ScriptWriter(Output output, Start start = {})
+        : output_(std::move(output)), start_(std::move(start)) {}
+    /// Writes the script to the file at path, each piece as soon as it is made. The file is
+    /// opened now, but emptied (or created) only by start(), so that a game that cannot start
+    /// leaves it as it was; nullptr with the reason when it cannot be opened, or its folder
+    /// cannot take it.
     static std::unique_ptr<ScriptWriter> create(const std::string& path, std::string& whyNot);
+
+    /// Makes the output ready, once the game has started (the first piece does it otherwise);
+    /// false with the reason when it cannot.
+    bool start(std::string& whyNot);
 
     /// Writes the pause and the key.
     void keyRead(Key key, std::chrono::milliseconds pause) override;
@@ -39,7 +49,11 @@ class ScriptWriter : public RecordingSink {
     void clockRead(int centiseconds) override;
 
   private:
+    // The output, made ready first.
+    void write(const std::string& text);
+
     Output output_;
+    Start start_;
 };
 
 }  // namespace ww

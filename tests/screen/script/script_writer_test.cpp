@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -172,6 +173,46 @@ TEST(ScriptWriter, EveryPieceIsInTheFileAsSoonAsItIsRead) {
     writer->keyRead(characterKey('2'), milliseconds(2000));
     writer->keyRead(characterKey(keyCode::enter), milliseconds(0));
     EXPECT_EQ(testing::readFile(path), "{Clock 43200}{Pause 2}2\n");
+}
+
+TEST(ScriptWriter, AFileIsEmptiedOrCreatedOnlyWhenTheGameStarts) {
+    const testing::ScratchFolder folder("recording-start");
+    const auto kept = folder.path() / "kept.txt", made = folder.path() / "made.txt";
+    testing::writeFile(kept, "keep");
+    std::string whyNot;
+    auto overKept = ScriptWriter::create(kept.string(), whyNot);
+    auto intoNew = ScriptWriter::create(made.string(), whyNot);
+    ASSERT_NE(overKept, nullptr) << whyNot;
+    ASSERT_NE(intoNew, nullptr) << whyNot;
+    overKept.reset();  // a game that never started
+    EXPECT_EQ(testing::readFile(kept), "keep");
+    EXPECT_FALSE(std::filesystem::exists(made));
+
+    overKept = ScriptWriter::create(kept.string(), whyNot);
+    ASSERT_TRUE(overKept->start(whyNot)) << whyNot;
+    ASSERT_TRUE(intoNew->start(whyNot)) << whyNot;
+    EXPECT_EQ(testing::readFile(kept), "");
+    EXPECT_EQ(testing::readFile(made), "");
+    overKept->keyRead(characterKey('2'), milliseconds(0));
+    EXPECT_EQ(testing::readFile(kept), "2");
+}
+
+TEST(ScriptWriter, TheFirstPieceStartsAFileNotStartedYet) {
+    const testing::ScratchFolder folder("recording-first-piece");
+    const auto path = folder.path() / "recording.txt";
+    testing::writeFile(path, "an older and longer recording");
+    std::string whyNot;
+    auto writer = ScriptWriter::create(path.string(), whyNot);
+    ASSERT_NE(writer, nullptr) << whyNot;
+    writer->clockRead(4320000);
+    EXPECT_EQ(testing::readFile(path), "{Clock 43200}");
+}
+
+TEST(ScriptWriter, AFolderIsNoRecording) {
+    const testing::ScratchFolder folder("recording-folder");
+    std::string whyNot;
+    EXPECT_EQ(ScriptWriter::create(folder.path().string(), whyNot), nullptr);
+    EXPECT_EQ(whyNot, "cannot create the recording " + folder.path().string() + ": Is a directory");
 }
 
 TEST(ScriptWriter, AFullDiskEndsTheGameWithTheReason) {
