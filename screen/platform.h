@@ -84,8 +84,7 @@ enum class ShowMoment {
 class ProgramEnd : public std::exception {
   public:
     /// An end with this exit status, for this reason.
-    ProgramEnd(int status, const char* why = "the run was ended")
-        : exitStatus(status), reason(why) {}
+    ProgramEnd(int status, const char* why) : exitStatus(status), reason(why) {}
     /// The reason.
     const char* what() const noexcept override { return reason; }
 

@@ -71,7 +71,7 @@ TerminalInput::TerminalInput(const TerminalSignals& signals, std::function<void(
 
 void TerminalInput::throwIfStopped() const {
     if (signals_.stopped())
-        throw ProgramEnd{0};
+        throw ProgramEnd(0, "a stop signal came");
 }
 
 // Hands everything ncurses has read to the decoder; true when anything came.
@@ -113,19 +113,19 @@ void TerminalInput::read(int timeoutMs) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, timeoutMs);
     if (ready < 0 && errno != EINTR)
-        throw ProgramEnd{0};
+        throw ProgramEnd(0, "the terminal could not be read");
     if (fds[1].revents & POLLIN)
         signals_.drainWakes();
     throwIfStopped();
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-        throw ProgramEnd{0};
+        throw ProgramEnd(0, "the terminal was closed");
     const bool reported = (fds[0].revents & POLLIN) != 0;
     const bool arrived = drainCurses();
     int waiting = 0;
     if (reported && !arrived && ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0)
         waiting = 0;
     if (lost_.lostAfter(reported, arrived, waiting))
-        throw ProgramEnd{0};
+        throw ProgramEnd(0, "the terminal was lost");
 }
 
 std::optional<Key> TerminalInput::take() {
