@@ -25,6 +25,11 @@ using Picture = std::array<std::uint8_t, pictureWidth * pictureHeight>;
 using TextMap = std::array<std::uint8_t, textRows * textColumns>;
 inline constexpr std::uint8_t noText = 0;
 
+/// For every text cell, when the text screen last wrote a glyph there: the count of glyphs
+/// written in the run up to and with it (0: none since the run began). Moves with the text when
+/// it scrolls, and tells a row written again with the same text from one left as it was.
+using WriteStamps = std::array<std::uint64_t, textRows * textColumns>;
+
 /// Index of pixel (x, y) in a Picture.
 constexpr int pixelIndex(int x, int y) {
     return y * pictureWidth + x;
@@ -81,6 +86,7 @@ struct ScreenView {
     const TextMap& text;
     std::optional<EditCursor> editCursor;
     std::optional<EditedText> editedText = std::nullopt;
+    const WriteStamps* writes = nullptr;  // when the text cells were written, where known
 };
 
 }  // namespace ww

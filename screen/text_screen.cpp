@@ -36,6 +36,8 @@ ScreenState theState;
 Platform* thePlatform = nullptr;
 std::optional<EditCursor> theEditCursor;
 std::optional<EditedText> theEditedText;
+WriteStamps theWrites{};
+std::uint64_t theWriteCount = 0;
 long theScrollCount = 0;
 
 // Rows 1..24 move up one text row, pictures included; row 24 comes in empty.
@@ -49,6 +51,9 @@ void scrollUp() {
     std::memmove(text.data(), text.data() + textColumns,
                  static_cast<std::size_t>((lastScrollingRow - 1) * textColumns));
     std::fill_n(text.begin() + (lastScrollingRow - 1) * textColumns, textColumns, noText);
+    std::copy(theWrites.begin() + textColumns, theWrites.begin() + lastScrollingRow * textColumns,
+              theWrites.begin());
+    std::fill_n(theWrites.begin() + (lastScrollingRow - 1) * textColumns, textColumns, 0);
     ++theScrollCount;
 }
 
@@ -82,6 +87,7 @@ void drawGlyphAt(int row, int column, std::uint8_t code) {
         std::memcpy(&theState.picture[pixelIndex(left, top + y)], pixels.data(), pixels.size());
     }
     theState.text[cellIndex(row, column)] = code;
+    theWrites[cellIndex(row, column)] = ++theWriteCount;
 }
 
 long scrollCount() {
@@ -126,7 +132,7 @@ const ScreenState& screenState() {
 }
 
 ScreenView currentView() {
-    return ScreenView{theState.picture, theState.text, theEditCursor, theEditedText};
+    return ScreenView{theState.picture, theState.text, theEditCursor, theEditedText, &theWrites};
 }
 
 void setGraphicsMode() {
@@ -135,6 +141,7 @@ void setGraphicsMode() {
     theState.active = true;
     theEditCursor.reset();
     theEditedText.reset();
+    theWrites.fill(0);
 }
 
 void clearScreen() {

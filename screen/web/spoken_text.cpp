@@ -1,12 +1,13 @@
-// The news of a row is what it holds now that it did not at the last wait (after the rows
-// scrolled since): the whole row where heard text was written over (the next player's prompt,
-// the next round's guesses and price), only the new part where text was added behind what was
-// heard (the echo of a typed entry behind its prompt).
+// A row is read as it stands, its runs of blanks said as one. A row of items under a row of
+// labels (the guesses under the podiums) is a table: only its items written since the last wait
+// are said, each with the label above it. A line entry's row is read up to the edit position:
+// the prompt, the last thing written before the wait.
 
 #include "screen/web/spoken_text.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "screen/cp437.h"
 
@@ -19,135 +20,181 @@ bool holdsText(std::uint8_t code) {
     return code != noText && code != blank;
 }
 
-// The UTF-8 text of columns first..last of a row, without the blanks at either end.
-std::string rowText(const TextMap& text, int row, int first, int last) {
-    while (first <= last && !holdsText(text[cellIndex(row, first)]))
-        ++first;
-    while (last >= first && !holdsText(text[cellIndex(row, last)]))
-        --last;
-    std::string out;
-    for (int column = first; column <= last; ++column) {
-        const std::uint8_t code = text[cellIndex(row, column)];
-        appendUtf8(out, code == noText ? U' ' : cp437ToUnicode(code));
-    }
-    return out;
-}
-
+// Columns first..last of one row.
 struct Stretch {
     int first;
     int last;
 };
 
-// The columns of a row whose text differs from what was heard, if any.
-std::optional<Stretch> changedStretch(const TextMap& heard, const TextMap& text, int row) {
-    std::optional<Stretch> stretch;
+// The runs of text on a row, two blanks or more apart.
+std::vector<Stretch> itemsOf(const TextMap& text, int row) {
+    std::vector<Stretch> items;
     for (int column = 1; column <= textColumns; ++column) {
-        const int cell = cellIndex(row, column);
-        if (text[cell] == heard[cell] || !holdsText(text[cell]))
+        if (!holdsText(text[cellIndex(row, column)]))
             continue;
-        if (!stretch)
-            stretch = Stretch{column, column};
-        stretch->last = column;
+        if (!items.empty() && column - items.back().last <= 2)
+            items.back().last = column;
+        else
+            items.push_back({column, column});
     }
-    return stretch;
+    return items;
 }
 
-// Whether text that was heard on the row has been replaced.
-bool writtenOver(const TextMap& heard, const TextMap& text, int row) {
-    for (int column = 1; column <= textColumns; ++column) {
-        const int cell = cellIndex(row, column);
-        if (holdsText(heard[cell]) && text[cell] != heard[cell])
-            return true;
+// The UTF-8 text of a stretch, without blanks at either end and with each run of them one blank.
+std::string textOf(const TextMap& text, int row, Stretch stretch) {
+    std::string out;
+    bool blanks = false;
+    for (int column = stretch.first; column <= stretch.last; ++column) {
+        const std::uint8_t code = text[cellIndex(row, column)];
+        if (!holdsText(code)) {
+            blanks = true;
+            continue;
+        }
+        if (blanks && !out.empty())
+            out += ' ';
+        blanks = false;
+        appendUtf8(out, cp437ToUnicode(code));
     }
-    return false;
+    return out;
 }
 
-// Whether the row's text was written anew from its start at this wait.
-bool newFromStart(const TextMap& heard, const TextMap& text, int row) {
-    const std::optional<Stretch> stretch = changedStretch(heard, text, row);
-    if (!stretch)
-        return false;
-    for (int column = 1; column < stretch->first; ++column) {
-        if (holdsText(text[cellIndex(row, column)]))
+// Which text cells count as written since the last wait.
+class Writes {
+  public:
+    Writes(const ScreenView& view, std::uint64_t heardUpTo) : view_(view), heardUpTo_(heardUpTo) {}
+
+    // The newest stamp among the stretch's text cells written since the last wait; 0 for none.
+    std::uint64_t newest(int row, Stretch stretch) const {
+        std::uint64_t found = 0;
+        for (int column = stretch.first; column <= stretch.last; ++column) {
+            const int cell = cellIndex(row, column);
+            if (holdsText(view_.text[cell]) && stamp(cell) > heardUpTo_)
+                found = std::max(found, stamp(cell));
+        }
+        return found;
+    }
+
+    // The newest stamp on the screen.
+    std::uint64_t newestOfAll() const {
+        return view_.writes ? *std::max_element(view_.writes->begin(), view_.writes->end()) : 0;
+    }
+
+  private:
+    std::uint64_t stamp(int cell) const {
+        return view_.writes ? (*view_.writes)[static_cast<std::size_t>(cell)] : 1;
+    }
+
+    const ScreenView& view_;
+    std::uint64_t heardUpTo_;
+};
+
+constexpr Stretch wholeRow{1, textColumns};
+
+bool isLabel(const TextMap& text, int row, Stretch item) {
+    bool letter = false;
+    for (int column = item.first; column <= item.last; ++column) {
+        const std::uint8_t code = text[cellIndex(row, column)];
+        if (!holdsText(code))
             return false;
+        letter = letter || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
     }
-    return true;
+    return letter;
 }
 
-void appendLine(std::string& text, const std::string& line) {
-    if (line.empty())
-        return;
-    if (!text.empty())
-        text += '\n';
-    text += line;
+// The labels a row stands under: the nearest row above that holds text, when that row is two
+// labels or more, single words each.
+std::optional<int> labelRow(const TextMap& text, int row) {
+    for (int above = row - 1; above >= 1; --above) {
+        const std::vector<Stretch> labels = itemsOf(text, above);
+        if (labels.empty())
+            continue;
+        const bool allLabels = std::all_of(labels.begin(), labels.end(), [&](Stretch label) {
+            return isLabel(text, above, label);
+        });
+        if (labels.size() >= 2 && allLabels)
+            return above;
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
-// A line entry asks what stands before its cursor, with the rows above written along with it.
-std::string prompt(const TextMap& heard, const TextMap& text, const EditCursor& cursor) {
-    std::string asked = rowText(text, cursor.row, 1, cursor.column - 1);
-    for (int row = cursor.row - 1; row >= 1 && newFromStart(heard, text, row); --row)
-        asked = rowText(text, row, 1, textColumns) + (asked.empty() ? "" : " ") + asked;
+// A row under labels said as a table, "label: item, label: item", its new items only; nothing
+// when an item stands under no label.
+std::optional<std::string> tableText(const TextMap& text, int row, const Writes& writes) {
+    const std::optional<int> labels = labelRow(text, row);
+    if (!labels)
+        return std::nullopt;
+    const std::vector<Stretch> heads = itemsOf(text, *labels);
+    std::string said;
+    for (const Stretch item : itemsOf(text, row)) {
+        const auto head = std::find_if(heads.begin(), heads.end(), [&](Stretch label) {
+            return label.first <= item.first && item.first <= label.last;
+        });
+        if (head == heads.end())
+            return std::nullopt;
+        if (writes.newest(row, item) == 0)
+            continue;
+        said += (said.empty() ? "" : ", ") + textOf(text, *labels, *head) + ": " +
+                textOf(text, row, item);
+    }
+    return said;
+}
+
+struct Line {
+    std::uint64_t written;  // the line's newest write: lines are said in the order written
+    std::string text;
+};
+
+// What a line entry asks: its row up to the edit position, after the rows above it that were
+// written along with it from their start (a prize's name over two rows).
+std::string promptOf(const TextMap& text, const EditCursor& cursor, const Writes& writes) {
+    std::string asked = textOf(text, cursor.row, {1, cursor.column - 1});
+    for (int row = cursor.row - 1; row >= 1; --row) {
+        const std::vector<Stretch> items = itemsOf(text, row);
+        if (items.empty() || writes.newest(row, {items.front().first, items.front().first}) == 0)
+            break;
+        asked = textOf(text, row, wholeRow) + (asked.empty() ? "" : " ") + asked;
+    }
     return asked;
 }
 
-bool sameRow(const TextMap& one, int oneRow, const TextMap& other, int otherRow) {
-    bool withText = false;
-    for (int column = 1; column <= textColumns; ++column) {
-        const std::uint8_t code = one[cellIndex(oneRow, column)];
-        if (code != other[cellIndex(otherRow, column)])
-            return false;
-        withText = withText || holdsText(code);
+std::string joined(const std::vector<Line>& lines, char separator) {
+    std::string out;
+    for (const Line& line : lines) {
+        if (!out.empty())
+            out += separator;
+        out += line.text;
     }
-    return withText;
-}
-
-// What was heard, moved up as far as rows 1..24 have scrolled since: the shift under which the
-// most rows with text stand unchanged.
-TextMap scrolledUp(const TextMap& heard, const TextMap& text) {
-    constexpr int scrollingRows = textRows - 1;
-    int bestShift = 0;
-    int bestKept = 0;
-    for (int shift = 0; shift < scrollingRows; ++shift) {
-        int kept = 0;
-        for (int row = 1; row + shift <= scrollingRows; ++row)
-            kept += sameRow(text, row, heard, row + shift) ? 1 : 0;
-        if (kept > bestKept) {
-            bestKept = kept;
-            bestShift = shift;
-        }
-    }
-    TextMap moved = heard;
-    for (int row = 1; row <= scrollingRows; ++row) {
-        for (int column = 1; column <= textColumns; ++column) {
-            moved[cellIndex(row, column)] = row + bestShift <= scrollingRows
-                                                ? heard[cellIndex(row + bestShift, column)]
-                                                : noText;
-        }
-    }
-    return moved;
+    return out;
 }
 
 }  // namespace
 
 SpokenText SpokenScreen::atWait(const ScreenView& view) {
-    const TextMap heard = scrolledUp(heard_, view.text);
-    SpokenText spoken;
+    const Writes writes(view, heardUpTo_);
+    std::vector<Line> lines;
     for (int row = 1; row <= textRows; ++row) {
-        if (const std::optional<Stretch> stretch = changedStretch(heard, view.text, row)) {
-            const bool overwritten = writtenOver(heard, view.text, row);
-            appendLine(spoken.news, overwritten
-                                        ? rowText(view.text, row, 1, textColumns)
-                                        : rowText(view.text, row, stretch->first, stretch->last));
-        }
+        const bool entryRow = view.editCursor && view.editCursor->row == row;
+        const Stretch read = entryRow ? Stretch{1, view.editCursor->column - 1} : wholeRow;
+        const std::uint64_t written = writes.newest(row, entryRow ? wholeRow : read);
+        if (written == 0)
+            continue;
+        std::optional<std::string> text;
+        if (!entryRow)
+            text = tableText(view.text, row, writes);
+        if (!text)
+            text = textOf(view.text, row, read);
+        if (!text->empty())
+            lines.push_back({written, *text});
     }
-    if (view.editCursor) {
-        spoken.question = prompt(heard, view.text, *view.editCursor);
-    } else {
-        // A key wait asks for what the screen now says.
-        spoken.question = spoken.news;
-        std::replace(spoken.question.begin(), spoken.question.end(), '\n', ' ');
-    }
-    heard_ = view.text;
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& one, const Line& other) {
+        return one.written < other.written;
+    });
+    SpokenText spoken;
+    spoken.news = joined(lines, '\n');
+    spoken.question =
+        view.editCursor ? promptOf(view.text, *view.editCursor, writes) : joined(lines, ' ');
+    heardUpTo_ = std::max(heardUpTo_, writes.newestOfAll());
     return spoken;
 }
 

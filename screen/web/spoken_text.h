@@ -1,7 +1,9 @@
 #pragma once
-// What a screen reader hears of the game: the text each wait adds to the screen, read from the
-// text map (never from the pixels), and what the wait asks for.
+// What a screen reader hears of the game: at every wait, each row of text written since the last
+// wait (also when it holds what it held before), read from the text map, never from the pixels,
+// in the order it was written, and what the wait asks for.
 
+#include <cstdint>
 #include <string>
 
 #include "screen/picture.h"
@@ -10,18 +12,19 @@ namespace ww {
 
 /// The words of one wait, in UTF-8.
 struct SpokenText {
-    std::string news;      // the text added since the last wait, one line per row
-    std::string question;  // what the wait asks for: the entry's prompt, or the last new line
+    std::string news;      // the rows written since the last wait, one line each, the prompt last
+    std::string question;  // what the wait asks for: the entry's prompt, or all of the news
 };
 
-/// Follows the text map from wait to wait.
+/// Follows the screen from wait to wait.
 class SpokenScreen {
   public:
-    /// The words of a wait that shows this screen; the next wait is compared with it.
+    /// The words of a wait that shows this screen; the next wait says what is written after it.
+    /// Without the view's write stamps every row that holds text counts as written.
     SpokenText atWait(const ScreenView& view);
 
   private:
-    TextMap heard_{};
+    std::uint64_t heardUpTo_ = 0;  // the newest write stamp heard so far
 };
 
 }  // namespace ww

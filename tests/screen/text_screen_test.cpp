@@ -60,6 +60,27 @@ TEST_F(TextScreenTest, ScrollMovesPicturesAndClearsTheLastRow) {
     EXPECT_EQ(pixel(0, 192), 1);  // row 25 never scrolls
 }
 
+// The write stamps tell when each cell was written: the same text written again is newer, and a
+// scroll takes the stamps along with the text.
+TEST_F(TextScreenTest, WriteStampsGrowWithEachGlyphAndScrollWithTheText) {
+    const auto stamp = [](int row, int column) {
+        return (*currentView().writes)[static_cast<std::size_t>(cellIndex(row, column))];
+    };
+    locate(24, 1);
+    printText("ab", false);
+    const std::uint64_t first = stamp(24, 1);
+    EXPECT_EQ(stamp(24, 2), first + 1);
+    locate(24, 1);
+    printText("a", false);
+    EXPECT_GT(stamp(24, 1), stamp(24, 2));
+    const std::uint64_t again = stamp(24, 1);
+    printText("", true);  // the line end on row 24 scrolls
+    EXPECT_EQ(stamp(23, 1), again);
+    EXPECT_EQ(stamp(23, 2), first + 1);
+    EXPECT_EQ(stamp(24, 1), 0u);
+    EXPECT_EQ(stamp(25, 1), 0u);
+}
+
 TEST_F(TextScreenTest, TextEndingInColumn40WrapsTheNextItemAndScrollsOnRow24) {
     locate(24, 31);
     printText("0123456789", false);

@@ -197,17 +197,82 @@ async function spoken(page) {
   };
 }
 
-// The live region says the text of the frame's last new rows (the count prompt at the start,
-// the price after a round), and the text field is named by the question.
-async function checkSpoken(page, framesDir, name, failures) {
-  const rows = frameText(framesDir, name).split('\n').map((row) => row.trim()).filter(Boolean);
-  const wanted = rows.find((row) => /ANZAHL DER MITSPIELER|Wahrenwert/.test(row));
-  const heard = await spoken(page);
-  if (!wanted || !heard.live.includes(wanted)) {
-    failures.push(`frame ${name}: the live region says "${heard.live}", not "${wanted}"`);
+// Keeps every text the live region is given, one entry each time it is written.
+function listenToLiveRegion() {
+  window.heard = [];
+  window.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver((records) => {
+      const added = records.flatMap((record) => Array.from(record.addedNodes));
+      if (added.length > 0) window.heard.push(added.map((node) => node.textContent).join('\n'));
+    }).observe(document.getElementById('spoken'), { childList: true });
+  });
+}
+
+// A frame's rows as a screen reader hears them: trimmed, each run of blanks one blank.
+const frameRows = (framesDir, name) =>
+  frameText(framesDir, name).split('\n').map((row) => row.trim().replace(/ +/g, ' '));
+// The guess under each podium's label, by the label's columns.
+function podiumGuesses(framesDir, name) {
+  const rows = frameText(framesDir, name).split('\n');
+  const guesses = {};
+  for (const label of rows[13].matchAll(/PLAYER\d/g)) {
+    guesses[label[0]] = rows[16].slice(label.index, label.index + 10).trim().replace(/ +/g, ' ');
   }
-  if (name === '0001' && !heard.field.includes('textbox "ANZAHL DER MITSPIELER (1-4)?"')) {
-    failures.push(`frame ${name}: the text field is ${heard.field}`);
+  return guesses;
+}
+
+// The live region at each wait of the whole game: written once at every wait, the prompt last,
+// every guess said with its podium's label and as the frame shows it, the guesses of the round
+// with the price, round 3's announcement though it repeats round 2's, each wheel result and the
+// finale's lines.
+function checkHeard(framesDir, frames, i, heard, namedWaits, failures) {
+  const name = frames[i].name;
+  const fail = (text) => failures.push(`frame ${name}: ${text}: ${JSON.stringify(heard)}`);
+  if (heard.length !== 1) return fail(`the live region was written ${heard.length} times`);
+  const lines = heard[0].split('\n');
+  const last = lines[lines.length - 1];
+  if (frames[i].kind === 'key' ? !/rücken sie \[j\]/.test(last) : !last.endsWith('?')) fail('the prompt is not last');
+  const rows = frameRows(framesDir, name);
+  const earlier = i > 0 ? frameRows(framesDir, frames[i - 1].name) : [];
+  const said = (wanted) => heard[0].includes(wanted);
+  if (rows[13].startsWith('PLAYER1')) {
+    const guesses = podiumGuesses(framesDir, name);
+    for (const [, label, guess] of heard[0].matchAll(/(PLAYER\d): ([^,\n]+)/g)) {
+      if (guesses[label] !== guess) fail(`${label} said as "${guess}", shown as "${guesses[label]}"`);
+    }
+    const firstPrice = frames.findIndex((frame) => /Wahrenwert/.test(frameText(framesDir, frame.name)));
+    const computers = ['PLAYER3', 'PLAYER4'].map((label) => `${label}: ${guesses[label]}`).join(', ');
+    if (i === firstPrice) {
+      namedWaits.add('guesses');
+      if (!said(`PLAYER2: ${guesses.PLAYER2}, ${computers}\nDer Wahrenwert`)) {
+        fail('the round\'s last guesses and the price are not said');
+      }
+    }
+  }
+  const announcement = rows.slice(4, 7).join('\n');
+  if (/Endrunde qualifiziert/.test(announcement) && earlier.slice(4, 7).join('\n') === announcement) {
+    namedWaits.add('repeated announcement');
+    if (!heard[0].endsWith(announcement)) fail('the announcement is not said again');
+  }
+  if (rows[2] === 'DAS RAD') {
+    rows.slice(4, 7).filter((row) => row && !earlier.includes(row)).forEach((result) => {
+      namedWaits.add('wheel result');
+      if (!said(result)) fail(`the wheel result "${result}" is not said`);
+    });
+  }
+  if (rows.includes('sie haben sich für das Finale')) {
+    namedWaits.add('finale');
+    if (!heard[0].endsWith('sie haben sich für das Finale\nqualifiziert!\nDrücken sie [j] um fortzusetzen')) {
+      fail('the finale\'s lines are not said');
+    }
+  }
+}
+
+// The text field is named by the question.
+async function checkFieldName(page, failures) {
+  const heard = await spoken(page);
+  if (!heard.field.includes('textbox "ANZAHL DER MITSPIELER (1-4)?"')) {
+    failures.push(`at the start the text field is ${heard.field}`);
   }
 }
 
@@ -393,9 +458,9 @@ async function main() {
     page.on('pageerror', (error) => failures.push(`page error: ${error.message}`));
     const cdp = await context.newCDPSession(page);
     await watchConsole(page, cdp, 'desktop', messages);
-    const priceEntry = frames.findIndex((frame) => /Wahrenwert/.test(frameText(framesDir, frame.name)));
     await page.clock.setFixedTime(fixedTime);
     // Counts the beeps: every beep is one oscillator the page starts.
+    await page.addInitScript(listenToLiveRegion);
     await page.addInitScript(() => {
       window.beepsHeard = 0;
       const start = OscillatorNode.prototype.start;
@@ -407,12 +472,18 @@ async function main() {
     await page.goto(pageUrl);
     if (await page.title() !== 'WARENWETTE') failures.push(`title ${await page.title()}`);
 
+    const namedWaits = new Set();
     for (let i = 0; i < entries.length; ++i) {
       await expectFrame(page, framesDir, frames[i].name, `before entry ${i + 1}`);
-      if (i === 0 || i === priceEntry) await checkSpoken(page, framesDir, frames[i].name, failures);
+      if (i === 0) await checkFieldName(page, failures);
+      checkHeard(framesDir, frames, i, await page.evaluate(() => window.heard), namedWaits, failures);
+      await page.evaluate(() => { window.heard = []; });
       for (const key of entries[i].keys) await press(page, cdp, key);
     }
     await expectFrame(page, framesDir, 'end', 'at the end');
+    for (const wait of ['guesses', 'repeated announcement', 'wheel result', 'finale']) {
+      if (!namedWaits.has(wait)) failures.push(`the game played has no wait with the ${wait} to hear`);
+    }
     const beeps = await page.evaluate(() => window.beepsHeard);
     if (beeps !== 1) failures.push(`${beeps} beeps, expected 1 for the "\u20ac" the game lacks`);
     await page.locator('#end').waitFor({ state: 'visible', timeout: 5000 });

@@ -1,5 +1,5 @@
 // What a screen reader hears of a whole game (examples/whole-game.txt on the headless platform):
-// at each wait the text added since the last one, and the question of the text field.
+// at each wait the rows written since the last one, and the question of the text field.
 
 #include <gtest/gtest.h>
 
@@ -38,50 +38,88 @@ struct Heard {
 };
 
 // Read off the replay's frames of the same game (warenwette-replay --clock
-// 43200,43260,50000.25 --frames DIR examples/whole-game.txt).
+// 43200,43260,50000.25 --frames DIR examples/whole-game.txt). Each wait says the rows written
+// since the last one, in the order they were written, the prompt last.
 const Heard wholeGame[] = {
     {1, "WARENWETTE\nANZAHL DER MITSPIELER (1-4)?", "ANZAHL DER MITSPIELER (1-4)?"},
-    // The count prompt stood on row 24: its Enter scrolled the screen, nothing is said twice.
-    // Behind a prompt only the typed entry is new.
-    {2, "2\nSpieler  1 , wie ist ihr Name?", "Spieler  1 , wie ist ihr Name?"},
-    {3, "Anna\nSpieler  2 , wie ist ihr Name?", "Spieler  2 , wie ist ihr Name?"},
-    // The stage: the question is the player's prompt and the prize, two rows.
+    // The count prompt stood on row 24: its Enter scrolled the screen; the row with the typed
+    // count is said once, and the name prompt after it.
+    {2, "ANZAHL DER MITSPIELER (1-4)? 2\nSpieler 1 , wie ist ihr Name?",
+     "Spieler 1 , wie ist ihr Name?"},
+    {3, "Spieler 1 , wie ist ihr Name? Anna\nSpieler 2 , wie ist ihr Name?",
+     "Spieler 2 , wie ist ihr Name?"},
+    // The stage's labels came before the player's prompt, which asks for the prize over two
+    // rows.
     {4,
-     "Anna,schätzen sie den Preis von:\nTramsen: Es blieb nur ein rotes Segel?\n"
-     "PLAYER1   PLAYER2   PLAYER3   PLAYER4",
+     "PLAYER1 PLAYER2 PLAYER3 PLAYER4\nAnna,schätzen sie den Preis von:\n"
+     "Tramsen: Es blieb nur ein rotes Segel?",
      "Anna,schätzen sie den Preis von: Tramsen: Es blieb nur ein rotes Segel?"},
-    // The next player's prompt written over the last one; Anna's guess, wrapped, and under her
-    // podium.
-    {5, "Bert,schätzen sie den Preis von:\n3\n50\n350",
+    // The end of Anna's guess that wrapped onto row 5, her guess under her podium's label, and
+    // the next player's prompt written over hers, the same text again.
+    {5,
+     "50\nPLAYER1: 350\nBert,schätzen sie den Preis von:\nTramsen: Es blieb nur ein rotes Segel?",
      "Bert,schätzen sie den Preis von: Tramsen: Es blieb nur ein rotes Segel?"},
-    // The price and the winner, and all four guesses: a key wait asks what the screen says.
+    {6,
+     "PLAYER2: 1999, PLAYER3: 5140, PLAYER4: 906\nAlle Tips waren zu hoch.\n"
+     "Anna,schätzen sie den Preis von:\nTramsen: Es blieb nur ein rotes Segel?",
+     "Anna,schätzen sie den Preis von: Tramsen: Es blieb nur ein rotes Segel?"},
+    // The price and the winner after the guesses of this wait: a key wait asks for all of it.
     {8,
-     "Der Wahrenwert beträgt:  30\nPlayer 1, sie haben sich für die\nEndrunde qualifiziert.\n"
-     "Drücken sie [j] um fortzufahren.\n20        350       3968      583",
-     "Der Wahrenwert beträgt:  30 Player 1, sie haben sich für die Endrunde qualifiziert. "
-     "Drücken sie [j] um fortzufahren. 20        350       3968      583"},
-    // The same player asked again after "Alle Tips waren zu hoch.": the prize is the question.
-    {10, "1999\nAlle Tips waren zu hoch.\n9835      1999      1488      3532",
-     "Multi Max Fensterreiniger?"},
-    // Round 3 leaves the unchanged row "Endrunde qualifiziert." unsaid.
+     "PLAYER2: 350, PLAYER3: 3968, PLAYER4: 583\nDer Wahrenwert beträgt: 30\n"
+     "Player 1, sie haben sich für die\nEndrunde qualifiziert.\nDrücken sie [j] um fortzufahren.",
+     "PLAYER2: 350, PLAYER3: 3968, PLAYER4: 583 Der Wahrenwert beträgt: 30 Player 1, sie haben "
+     "sich für die Endrunde qualifiziert. Drücken sie [j] um fortzufahren."},
+    // The message came between the attempts: all four guesses of both are new.
+    {10,
+     "Alle Tips waren zu hoch.\nPLAYER1: 9835, PLAYER2: 1999, PLAYER3: 1488, PLAYER4: 3532\n"
+     "Bert,schätzen sie den Preis von:\nMulti Max Fensterreiniger?",
+     "Bert,schätzen sie den Preis von: Multi Max Fensterreiniger?"},
+    // Round 3's announcement says all of its rows, though two of them hold what they held after
+    // round 2; a guess is said as the screen shows it, with what an earlier one left behind.
     {12,
-     "Der Wahrenwert beträgt:  1895\nPlayer 4, sie haben sich für die\n"
-     "2092      82 4      8844      1238",
-     "Der Wahrenwert beträgt:  1895 Player 4, sie haben sich für die "
-     "2092      82 4      8844      1238"},
+     "PLAYER1: 2092, PLAYER2: 82 4, PLAYER3: 8844, PLAYER4: 1238\nDer Wahrenwert beträgt: 1895\n"
+     "Player 4, sie haben sich für die\nEndrunde qualifiziert.\nDrücken sie [j] um fortzufahren.",
+     "PLAYER1: 2092, PLAYER2: 82 4, PLAYER3: 8844, PLAYER4: 1238 Der Wahrenwert beträgt: 1895 "
+     "Player 4, sie haben sich für die Endrunde qualifiziert. Drücken sie [j] um fortzufahren."},
     {13, "DAS RAD\nAnna\ndrücken sie [j] um das Rad zu drehen.",
      "DAS RAD Anna drücken sie [j] um das Rad zu drehen."},
+    // Each spin's result, then the next contestant.
+    {14, "Player 1 : 57\nBert\ndrücken sie [j] um das Rad zu drehen.",
+     "Player 1 : 57 Bert drücken sie [j] um das Rad zu drehen."},
+    // The last result and the finale's lines.
+    {16,
+     "Player 3 : 95\nPlayer 3\nsie haben sich für das Finale\nqualifiziert!\n"
+     "Drücken sie [j] um fortzusetzen",
+     "Player 3 : 95 Player 3 sie haben sich für das Finale qualifiziert! Drücken sie [j] um "
+     "fortzusetzen"},
+    // The runner-up's lines repeat the top scorer's on other rows.
+    {17, "Bert\nsie haben sich für das Finale\nqualifiziert!\nDrücken sie [j] um fortzusetzen",
+     "Bert sie haben sich für das Finale qualifiziert! Drücken sie [j] um fortzusetzen"},
     // The finale's end clears the screen: nothing more to say.
     {18, "", ""},
 };
 
-TEST(SpokenText, SaysWhatEachWaitAdds) {
+TEST(SpokenText, SaysWhatEachWaitWrote) {
     const std::vector<SpokenText> heard = heardInWholeGame();
     ASSERT_EQ(heard.size(), 18u);
     for (const Heard& expected : wholeGame) {
         const SpokenText& got = heard[static_cast<std::size_t>(expected.frame - 1)];
         EXPECT_EQ(got.news, expected.news) << "frame " << expected.frame;
         EXPECT_EQ(got.question, expected.question) << "frame " << expected.frame;
+    }
+}
+
+// A view without write stamps: every row that holds text counts as written at every wait.
+TEST(SpokenText, WithoutStampsSaysEveryRowAtEveryWait) {
+    Picture picture{};
+    TextMap text{};
+    const std::string row = "PLAYER1   PLAYER2";
+    std::copy(row.begin(), row.end(), text.begin() + cellIndex(14, 3));
+    text[cellIndex(17, 4)] = '7';
+    SpokenScreen screen;
+    for (int wait = 1; wait <= 2; ++wait) {
+        const SpokenText spoken = screen.atWait(ScreenView{picture, text, std::nullopt});
+        EXPECT_EQ(spoken.news, "PLAYER1 PLAYER2\nPLAYER1: 7") << "wait " << wait;
     }
 }
 
