@@ -10,15 +10,17 @@ var warenwetteKeys = (function () {
   var kindUnit = 0x200000;
   var kinds = { character: 1, control: 2, extended: 3, altLetter: 4 };
 
-  // The PC's scan codes of the extended keys (the ones screen/platform.h names).
+  // The PC's scan codes of the extended keys (the ones screen/platform.h names). The tables'
+  // names are quoted: they are looked up by the browser's key names, which a minifier must not
+  // rename.
   var scanCodes = {
-    Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79, ArrowDown: 80,
-    PageDown: 81, Insert: 82, Delete: 83, F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64,
-    F7: 65, F8: 66, F9: 67, F10: 68, F11: 133, F12: 134,
+    'Home': 71, 'ArrowUp': 72, 'PageUp': 73, 'ArrowLeft': 75, 'ArrowRight': 77, 'End': 79,
+    'ArrowDown': 80, 'PageDown': 81, 'Insert': 82, 'Delete': 83, 'F1': 59, 'F2': 60, 'F3': 61,
+    'F4': 62, 'F5': 63, 'F6': 64, 'F7': 65, 'F8': 66, 'F9': 67, 'F10': 68, 'F11': 133, 'F12': 134,
   };
-  var ctrlScanCodes = { ArrowLeft: 115, ArrowRight: 116, End: 117 };
+  var ctrlScanCodes = { 'ArrowLeft': 115, 'ArrowRight': 116, 'End': 117 };
   var ctrlBreakScan = 0;
-  var controlCodes = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
+  var controlCodes = { 'Enter': 13, 'Backspace': 8, 'Tab': 9, 'Escape': 27 };
   var ctrlEnterCode = 10;
 
   // What the page does with a key: hand it to the game, toggle fullscreen, swallow it so the
@@ -95,8 +97,8 @@ var warenwetteKeys = (function () {
     var actions = [];
     Array.from(text.replace(/\r\n?/g, '\n')).forEach(function (character) {
       var code = character.codePointAt(0);
-      if (character === '\n') actions.push(gameKey(kinds.control, controlCodes.Enter));
-      else if (character === '\t') actions.push(gameKey(kinds.control, controlCodes.Tab));
+      if (character === '\n') actions.push(gameKey(kinds.control, controlCodes['Enter']));
+      else if (character === '\t') actions.push(gameKey(kinds.control, controlCodes['Tab']));
       else if (code >= 32 && code !== 127) actions.push(gameKey(kinds.character, code));
     });
     return actions;
