@@ -4,7 +4,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
 #include "screen/terminal/terminal_session.h"
@@ -19,6 +21,9 @@ namespace {
 
 // Consecutive wakes with input reported but none there: the terminal is gone (end of file).
 constexpr int emptyWakesForLostTerminal = 20;
+// No terminal pauses this long inside one answer; a sequence begun and silent for this long was
+// not one (or was cut short), and what is typed next is a key again.
+constexpr std::chrono::milliseconds sequenceSilence{500};
 
 // The key codes ncurses gives the terminal's own sequences for the keys it has no code for.
 std::map<int, std::uint8_t> lookUpKeys() {
@@ -69,9 +74,19 @@ TerminalInput::TerminalInput(const TerminalSignals& signals, std::function<void(
       blind_(std::move(blind)),
       decoder_(lookUpKeys()) {}
 
+void TerminalInput::throwLost() const {
+    lost_ = true;
+    throw ProgramEnd(lostTerminalStatus, lostTerminal);
+}
+
 void TerminalInput::throwIfStopped() const {
-    if (signals_.stopped())
-        throw ProgramEnd(0, "a stop signal came");
+    if (!signals_.stopped())
+        return;
+    // The hang-up of a terminal that went away is a lost terminal, not a stop.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        throwLost();
+    throw ProgramEnd(0, "a stop signal came");
 }
 
 // Hands everything ncurses has read to the decoder; true when anything came.
@@ -83,6 +98,7 @@ bool TerminalInput::drainCurses() {
         if (status == ERR)
             break;
         any = true;
+        lastArrival_ = std::chrono::steady_clock::now();
         if (status == KEY_CODE_YES && value == KEY_RESIZE) {
             onResize_();
             continue;
@@ -94,6 +110,10 @@ bool TerminalInput::drainCurses() {
         }
     }
     decoder_.feedPause();
+    if (!any && decoder_.inSequence() &&
+        std::chrono::steady_clock::now() - lastArrival_ >= sequenceSilence) {
+        decoder_.feedSilence();
+    }
     const bool blind = blind_();
     for (const KeyEvent& event : decoder_.events()) {
         if (std::holds_alternative<RefusedCharacter>(event) || blind) {
@@ -111,21 +131,32 @@ void TerminalInput::read(int timeoutMs) {
     if (drainCurses() || timeoutMs == 0)
         return;
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, timeoutMs);
+    const int ready = poll(fds, 2, untilSilence(timeoutMs));
     if (ready < 0 && errno != EINTR)
-        throw ProgramEnd(0, "the terminal could not be read");
+        throwLost();
     if (fds[1].revents & POLLIN)
         signals_.drainWakes();
     throwIfStopped();
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-        throw ProgramEnd(0, "the terminal was closed");
+        throwLost();
     const bool reported = (fds[0].revents & POLLIN) != 0;
     const bool arrived = drainCurses();
     int waiting = 0;
     if (reported && !arrived && ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0)
         waiting = 0;
-    if (lost_.lostAfter(reported, arrived, waiting))
-        throw ProgramEnd(0, "the terminal was lost");
+    if (lostCheck_.lostAfter(reported, arrived, waiting))
+        throwLost();
+}
+
+// The wait, shortened so that a sequence begun is given up once silent for long enough.
+int TerminalInput::untilSilence(int timeoutMs) const {
+    if (!decoder_.inSequence())
+        return timeoutMs;
+    using namespace std::chrono;
+    const auto left =
+        duration_cast<milliseconds>(lastArrival_ + sequenceSilence - steady_clock::now());
+    const int silenceMs = static_cast<int>(std::max<milliseconds::rep>(1, left.count() + 1));
+    return timeoutMs < 0 ? silenceMs : std::min(timeoutMs, silenceMs);
 }
 
 std::optional<Key> TerminalInput::take() {

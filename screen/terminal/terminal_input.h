@@ -2,6 +2,7 @@
 // What is typed in the terminal, as the game's keys: read from ncurses when the wait wakes,
 // with a stop signal, a resize and a lost terminal told apart.
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -13,6 +14,10 @@
 #include "screen/terminal/terminal_signals.h"
 
 namespace ww::terminal {
+
+/// The reason and exit status of the end when the terminal is gone.
+inline constexpr const char* lostTerminal = "the terminal was lost";
+inline constexpr int lostTerminalStatus = 1;
 
 /// Tells a terminal that has gone (end of file, which poll reports as input forever) from a
 /// wake that simply found nothing to read.
@@ -44,20 +49,27 @@ class TerminalInput {
     std::optional<Key> take();
     /// Whether keys have been taken in.
     bool empty() const { return keys_.empty(); }
-    /// Throws ProgramEnd when a stop signal has come.
+    /// Throws ProgramEnd when a stop signal has come (as a lost terminal when it has gone).
     void throwIfStopped() const;
+    /// Whether the end came because the terminal was lost.
+    bool lost() const { return lost_; }
     /// Forgets every key taken in and a half-read sequence.
     void discard();
 
   private:
     bool drainCurses();
+    int untilSilence(int timeoutMs) const;
 
     const TerminalSignals& signals_;
     std::function<void()> onResize_;
     std::function<bool()> blind_;
     KeyDecoder decoder_;
     std::deque<Key> keys_;
-    LostTerminalCheck lost_;
+    [[noreturn]] void throwLost() const;
+
+    std::chrono::steady_clock::time_point lastArrival_{};
+    LostTerminalCheck lostCheck_;
+    mutable bool lost_ = false;
 };
 
 }  // namespace ww::terminal

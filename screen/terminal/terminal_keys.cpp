@@ -11,6 +11,14 @@ namespace {
 
 constexpr char32_t escape = keyCode::escape;
 
+constexpr char32_t bell = 7;
+
+// Esc and this begin a string that runs to its terminator: an application program command
+// (kitty's answer), a device control string, an operating system command, a privacy message.
+bool startsString(char32_t c) {
+    return c == U'_' || c == U'P' || c == U']' || c == U'^';
+}
+
 bool isAsciiLetter(char32_t c) {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
@@ -120,6 +128,8 @@ void KeyDecoder::feedCharacter(char32_t character) {
                 state_ = State::controlSequence;
             } else if (character == U'O') {
                 state_ = State::singleShift;
+            } else if (startsString(character)) {
+                state_ = State::string;
             } else if (isAsciiLetter(character)) {
                 // Terminals send Alt with a letter as Esc and the letter.
                 const char letter = static_cast<char>(character & ~0x20u);
@@ -148,6 +158,26 @@ void KeyDecoder::feedCharacter(char32_t character) {
                 return;
             feedCharacter(character);
             return;
+        case State::string:
+            // Dropped unread, however long. A control character no answer holds is typed: a
+            // string begun by Alt with a key is given up at Enter.
+            if (character == escape) {
+                state_ = State::stringEscape;
+            } else if (character == bell) {
+                state_ = State::plain;
+            } else if (character < 0x20) {
+                state_ = State::plain;
+                feedCharacter(character);
+            }
+            return;
+        case State::stringEscape:
+            // Esc \ ends the string; Esc with anything else begins a sequence of its own.
+            state_ = State::escape;
+            if (character == U'\\')
+                state_ = State::plain;
+            else
+                feedCharacter(character);
+            return;
     }
 }
 
@@ -160,7 +190,19 @@ void KeyDecoder::feedFunctionKey(int keyCode) {
 void KeyDecoder::feedPause() {
     if (state_ == State::escape)
         emit(Key{characterKey(keyCode::escape)});
+    // A terminal's answer may come in pieces: only silence ends it.
+    if (!inSequence())
+        state_ = State::plain;
+}
+
+void KeyDecoder::feedSilence() {
+    feedPause();
     state_ = State::plain;
+}
+
+bool KeyDecoder::inSequence() const {
+    return state_ == State::controlSequence || state_ == State::string ||
+           state_ == State::stringEscape;
 }
 
 void KeyDecoder::reset() {

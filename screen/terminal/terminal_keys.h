@@ -46,15 +46,20 @@ class KeyDecoder {
     void feedCharacter(char32_t character);
     /// A key code as ncurses decoded it (not KEY_RESIZE).
     void feedFunctionKey(int keyCode);
-    /// Nothing more arrived right away: a pending Esc was typed on its own.
+    /// Nothing more arrived right away: a pending Esc was typed on its own. A control sequence
+    /// or string that has begun goes on: terminals send their answers in pieces.
     void feedPause();
+    /// Nothing arrived for long: a sequence or string begun is given up.
+    void feedSilence();
+    /// Whether a control sequence or string has begun and not ended.
+    bool inSequence() const;
     /// The decoded keys and refusals, oldest first; the caller takes them.
     std::deque<KeyEvent>& events() { return events_; }
     /// Forgets a half-read sequence and every decoded event.
     void reset();
 
   private:
-    enum class State { plain, escape, controlSequence, singleShift };
+    enum class State { plain, escape, controlSequence, singleShift, string, stringEscape };
     void emit(std::optional<KeyEvent> event);
     std::map<int, std::uint8_t> extraCodes_;
     std::deque<KeyEvent> events_;

@@ -12,6 +12,8 @@ namespace {
 
 // 4:3 from 320 x 200 pixels: each one 5 wide and 6 high.
 constexpr int aspectWidth = 5, aspectHeight = 6;
+// The picture at most 3200 x 2400: larger only costs the terminal more bytes.
+constexpr int largestAspectTimes = 2;
 // A pixel of a rectangle that lies outside the picture: left as the terminal shows it.
 constexpr std::uint8_t outside = 0xff;
 constexpr int sixelRows = 6;
@@ -184,13 +186,32 @@ std::optional<PixelProtocol> pixelProtocolFor(GraphicsChoice choice,
     return std::nullopt;
 }
 
+bool windowWithinBounds(int lines, int columns, CellPixels cell) {
+    if (!cell.known() || cell.width > largestCellPixels || cell.height > largestCellPixels ||
+        lines < 1 || columns < 1) {
+        return false;
+    }
+    const long long width = static_cast<long long>(columns) * cell.width;
+    const long long height = static_cast<long long>(lines) * cell.height;
+    return width <= largestWindowPixels && height <= largestWindowPixels;
+}
+
+CellPixels usableCell(CellPixels answered, CellPixels kernel, int lines, int columns) {
+    if (windowWithinBounds(lines, columns, answered))
+        return answered;
+    if (windowWithinBounds(lines, columns, kernel))
+        return kernel;
+    return {};
+}
+
 std::optional<PixelPlacement> placePicture(int lines, int columns, CellPixels cell) {
-    if (!cell.known() || lines < 2 || columns < 1)
+    if (!windowWithinBounds(lines, columns, cell) || lines < 2)
         return std::nullopt;
+    // Within the bounds these cannot overflow.
     const int width = columns * cell.width, height = (lines - 1) * cell.height;
     int scaleX = 0, scaleY = 0;
-    if (const int times =
-            std::min(width / (pictureWidth * aspectWidth), height / (pictureHeight * aspectHeight));
+    if (const int times = std::min({width / (pictureWidth * aspectWidth),
+                                    height / (pictureHeight * aspectHeight), largestAspectTimes});
         times > 0) {
         scaleX = aspectWidth * times;
         scaleY = aspectHeight * times;

@@ -31,10 +31,18 @@ struct PixelPlacement {
     friend bool operator==(const PixelPlacement&, const PixelPlacement&) = default;
 };
 
+/// Whether a terminal of this many lines and columns of cells of this size is one a real screen
+/// can show: cells of 1 to largestCellPixels, a window of at most largestWindowPixels each way.
+bool windowWithinBounds(int lines, int columns, CellPixels cell);
+
+/// The cell size to place the picture by: the terminal's answer where its window is within the
+/// bounds, else the kernel's where that is, else unknown.
+CellPixels usableCell(CellPixels answered, CellPixels kernel, int lines, int columns);
+
 /// The picture scaled by whole pixels, at 4:3 (5 x 6 per pixel or a multiple) where that fits,
-/// else at the largest equal scale, centred in a terminal of this many lines and columns; the
-/// last line stays free so that no image makes the screen scroll. Nothing when not even one
-/// screen pixel per picture pixel fits.
+/// else at the largest equal scale, at most 10 x 12, centred in a terminal of this many lines and
+/// columns; the last line stays free so that no image makes the screen scroll. Nothing when not
+/// even one screen pixel per picture pixel fits, or the window is outside the bounds.
 std::optional<PixelPlacement> placePicture(int lines, int columns, CellPixels cell);
 
 /// A rectangle of cells, counted from the placement's top left cell.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,7 +56,7 @@ class TerminalPlatform final : public Platform, public KeyInbox {
   private:
     void probePixels();
     void takeDeliveredKeys();
-    bool blind() const { return renderer_->layout() == Layout::tooSmall; }
+    bool blind() const { return renderer_->blind(); }
 
     TerminalChoice choice_;
     std::unique_ptr<TerminalSignals> signals_;
@@ -66,6 +67,8 @@ class TerminalPlatform final : public Platform, public KeyInbox {
     std::mutex deliveryMutex_;
     std::vector<Key> delivered_;
     bool deliveryOpen_ = false;
+    // Pixels asked for on a terminal that did not say it shows them: said at the end.
+    bool unconfirmedPixels_ = false;
 };
 
 void TerminalPlatform::open() {
@@ -79,7 +82,8 @@ void TerminalPlatform::open() {
         throw;
     }
     renderer_ = std::make_unique<TerminalRenderer>(choice_.term, choice_.unicode, choice_.graphics,
-                                                   session_->capabilities());
+                                                   session_->capabilities(),
+                                                   [this] { return signals_->stopped(); });
     input_ = std::make_unique<TerminalInput>(
         *signals_, [this] { renderer_->resized(); }, [this] { return blind(); });
     signals_->wakeOnWindowChange();
@@ -96,9 +100,20 @@ void TerminalPlatform::open() {
 void TerminalPlatform::probePixels() {
     wnoutrefresh(stdscr);
     doupdate();
-    const TerminalAnswers answers = probeTerminal(STDIN_FILENO, STDOUT_FILENO, probeTimeout);
+    const ProbeInterruption interruption{signals_->wakeFd(), [this] {
+                                             signals_->drainWakes();
+                                             return signals_->stopped();
+                                         }};
+    std::string typed;
+    const TerminalAnswers answers =
+        probeTerminal(STDIN_FILENO, STDOUT_FILENO, probeTimeout, interruption, typed);
+    // Back in front of what is still to be read, last byte first.
+    for (auto byte = typed.rbegin(); byte != typed.rend(); ++byte)
+        ungetch(static_cast<unsigned char>(*byte));
     if (const auto protocol = pixelProtocolFor(choice_.graphics, answers))
         renderer_->usePixels(*protocol, answers.cell);
+    unconfirmedPixels_ =
+        choice_.graphics == GraphicsChoice::pixels && !answers.sixel && !answers.kitty;
     clearok(curscr, TRUE);
 }
 
@@ -111,10 +126,20 @@ void TerminalPlatform::close() {
         delivered_.clear();
     }
     renderer_->finish();
+    const bool lost = input_->lost();
     input_.reset();
     renderer_.reset();
     session_.reset();
     signals_.reset();
+    // Once the terminal is given back, where the line can be read.
+    if (lost)
+        std::fprintf(stderr, "warenwette: %s\n", lostTerminal);
+    if (unconfirmedPixels_) {
+        std::fputs(
+            "warenwette: the terminal did not say that it shows images, so it may show "
+            "none; --terminal-graphics=blocks draws the picture in characters\n",
+            stderr);
+    }
 }
 
 void TerminalPlatform::show(const ScreenView& view, ShowMoment moment) {

@@ -15,6 +15,8 @@ namespace ww::terminal {
 namespace {
 
 constexpr char escape = '\033';
+// Every answer the game asks for is shorter: the rest of a longer one is dropped unread.
+constexpr std::size_t longestKeptSequence = 256;
 
 // The numbers of a control sequence's parameters, "63;1;4" -> {63, 1, 4}; empty ones are 0.
 std::vector<int> parameters(std::string_view text) {
@@ -30,6 +32,10 @@ std::vector<int> parameters(std::string_view text) {
     }
 }
 
+bool within(int pixels) {
+    return pixels >= 1 && pixels <= largestCellPixels;
+}
+
 }  // namespace
 
 std::string_view probeQueries() {
@@ -37,6 +43,16 @@ std::string_view probeQueries() {
     return "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\"
            "\033[16t"
            "\033[c";
+}
+
+std::size_t AnswerReader::feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (feed(bytes[i])) {
+            complete_ = true;
+            return i + 1;
+        }
+    }
+    return bytes.size();
 }
 
 bool AnswerReader::feed(char byte) {
@@ -58,12 +74,12 @@ bool AnswerReader::feed(char byte) {
             return false;
         case State::controlSequence:
             if (byte >= 0x40 && byte <= 0x7e) {
-                sequence_ += byte;
+                sequence_ += byte;  // the final byte, past the bound too
                 state_ = State::plain;
                 finishSequence();
                 return answers_.answered;
             }
-            sequence_ += byte;
+            keep(byte);
             return false;
         case State::stringSequence:
             if (byte == escape) {
@@ -72,7 +88,7 @@ bool AnswerReader::feed(char byte) {
                 state_ = State::plain;
                 finishSequence();
             } else {
-                sequence_ += byte;
+                keep(byte);
             }
             return false;
         case State::stringEscape:
@@ -88,6 +104,11 @@ bool AnswerReader::feed(char byte) {
     return false;
 }
 
+void AnswerReader::keep(char byte) {
+    if (sequence_.size() < longestKeptSequence)
+        sequence_ += byte;
+}
+
 void AnswerReader::finishSequence() {
     const std::string_view text = sequence_;
     if (introducer_ == '[' && text.size() >= 2 && text.front() == '?' && text.back() == 'c') {
@@ -101,18 +122,19 @@ void AnswerReader::finishSequence() {
         }
     } else if (introducer_ == '[' && text.size() >= 2 && text.back() == 't') {
         const std::vector<int> numbers = parameters(text.substr(0, text.size() - 1));
-        if (numbers.size() == 3 && numbers[0] == 6 && numbers[1] > 0 && numbers[2] > 0)
+        if (numbers.size() == 3 && numbers[0] == 6 && within(numbers[1]) && within(numbers[2]))
             answers_.cell = CellPixels{numbers[2], numbers[1]};
     } else if (introducer_ == '_' && text.starts_with("Gi=31") && text.ends_with(";OK")) {
         answers_.kitty = true;
     }
 }
 
-TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds timeout) {
+TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds timeout,
+                              const ProbeInterruption& interruption, std::string& unread) {
     termios saved{};
     const bool haveSaved = tcgetattr(inFd, &saved) == 0;
     if (haveSaved) {
-        // The answers must not show on the screen, and must come byte by byte.
+        // The answers must not show on the screen, and must come as they arrive.
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         quiet.c_cc[VMIN] = 1;
@@ -136,19 +158,30 @@ TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds tim
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             break;
-        pollfd input{inFd, POLLIN, 0};
-        const int ready = poll(&input, 1, static_cast<int>(left.count()));
+        pollfd fds[2] = {{inFd, POLLIN, 0}, {interruption.wakeFd, POLLIN, 0}};
+        const int ready =
+            poll(fds, interruption.wakeFd >= 0 ? 2 : 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0 || (input.revents & POLLIN) == 0)
+        if (ready <= 0 || ((fds[1].revents & POLLIN) != 0 && interruption.stopped()))
             break;
-        // One byte at a time, so that a key typed right after the answers stays unread.
-        char byte = 0;
-        const ssize_t got = read(inFd, &byte, 1);
+        if ((fds[0].revents & POLLIN) == 0) {
+            if (fds[0].revents != 0)
+                break;
+            continue;
+        }
+        char block[4096];
+        const ssize_t got = read(inFd, block, sizeof block);
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (got <= 0 || reader.feed(byte))
+        if (got <= 0)
             break;
+        const std::string_view bytes(block, static_cast<std::size_t>(got));
+        if (const std::size_t end = reader.feed(bytes); reader.complete()) {
+            // What came after the last answer is typed: it goes on to the keys.
+            unread.assign(bytes.substr(end));
+            break;
+        }
     }
     if (haveSaved)
         tcsetattr(inFd, TCSANOW, &saved);
@@ -157,10 +190,15 @@ TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds tim
 
 CellPixels kernelCellPixels(int fd) {
     winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0 ||
+        size.ws_xpixel > largestWindowPixels || size.ws_ypixel > largestWindowPixels) {
         return {};
+    }
     // Some terminals count their inner border in: the whole division drops it.
-    return CellPixels{size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
+    const int width = size.ws_xpixel / size.ws_col, height = size.ws_ypixel / size.ws_row;
+    if (!within(width) || !within(height))
+        return {};
+    return CellPixels{width, height};
 }
 
 }  // namespace ww::terminal

@@ -3,6 +3,7 @@
 // how large its character cells are, reading the answers out of the input before any key.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ struct CellPixels {
     bool known() const { return width > 0 && height > 0; }
     friend bool operator==(const CellPixels&, const CellPixels&) = default;
 };
+
+/// The largest character cell and window, in screen pixels, that a real screen shows: a size
+/// beyond them is taken as no answer.
+inline constexpr int largestCellPixels = 512, largestWindowPixels = 16384;
 
 /// What the terminal said of itself.
 struct TerminalAnswers {
@@ -35,21 +40,36 @@ class AnswerReader {
   public:
     /// Takes one byte; true once the device attributes have been read whole.
     bool feed(char byte);
+    /// Takes bytes up to the end of the device attributes; how many it took.
+    std::size_t feed(std::string_view bytes);
+    /// Whether the device attributes have been read whole.
+    bool complete() const { return complete_; }
     /// What has been understood so far.
     const TerminalAnswers& answers() const { return answers_; }
 
   private:
+    void keep(char byte);
     void finishSequence();
     enum class State { plain, escape, controlSequence, stringSequence, stringEscape };
     State state_ = State::plain;
+    bool complete_ = false;
     char introducer_ = 0;
     std::string sequence_;
     TerminalAnswers answers_;
 };
 
-/// Sends probeQueries to outFd and reads the answers from inFd (a terminal) for at most timeout,
-/// with echo and line editing off meanwhile. Reads nothing after the last answer.
-TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds timeout);
+/// What ends a probe early: a wake on this pipe (-1 for none) after which stopped says so; a
+/// wake that does not stop it is taken from the pipe by stopped.
+struct ProbeInterruption {
+    int wakeFd = -1;
+    std::function<bool()> stopped = [] { return false; };
+};
+
+/// Sends probeQueries to outFd and reads the answers from inFd (a terminal) in blocks for at most
+/// timeout, with echo and line editing off meanwhile; what came after the last answer is left in
+/// unread, to be read as typed.
+TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds timeout,
+                              const ProbeInterruption& interruption, std::string& unread);
 
 /// The cell size the kernel knows for the terminal on fd (TIOCGWINSZ), or 0 x 0.
 CellPixels kernelCellPixels(int fd);

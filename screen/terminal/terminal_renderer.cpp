@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
 #include <iterator>
 #include <utility>
@@ -21,6 +22,10 @@ namespace {
 // A terminal holds a synchronized update until its end comes, and only so much of it: a larger
 // one goes in parts that are each shown whole.
 constexpr std::size_t largestSynchronizedUpdate = 64 * 1024;
+// Ends a sixel or kitty string, and cancels an escape sequence cut short.
+const std::string stringTerminator = "\033\\";
+// How long the end of a picture cut short may wait for the terminal.
+constexpr std::chrono::milliseconds endingTime{100};
 
 // The longest that fits is shown.
 const wchar_t* const tooSmallMessages[] = {
@@ -70,8 +75,13 @@ bool CellCache::change(int line, int column, const Cell& cell) {
 }
 
 TerminalRenderer::TerminalRenderer(std::string term, bool unicode, GraphicsChoice graphics,
-                                   const TerminalCapabilities& capabilities)
-    : term_(std::move(term)), unicode_(unicode), graphics_(graphics), capabilities_(capabilities) {}
+                                   const TerminalCapabilities& capabilities,
+                                   std::function<bool()> stopped)
+    : term_(std::move(term)),
+      unicode_(unicode),
+      graphics_(graphics),
+      capabilities_(capabilities),
+      stopped_(std::move(stopped)) {}
 
 TerminalRenderer::~TerminalRenderer() = default;
 
@@ -164,9 +174,10 @@ void TerminalRenderer::drawCompact(Origin origin) {
 // are to be drawn instead.
 bool TerminalRenderer::renderPixels(bool synchronized) {
     std::optional<PixelPlacement> placement;
-    if (pixels_ && haveView_ && layout() != Layout::tooSmall) {
+    // Pixels need only room for the picture, not for the text grid.
+    if (pixels_ && haveView_) {
         const CellPixels cell =
-            answeredCell_.known() ? answeredCell_ : kernelCellPixels(STDOUT_FILENO);
+            usableCell(answeredCell_, kernelCellPixels(STDOUT_FILENO), LINES, COLS);
         placement = placePicture(LINES, COLS, cell);
     }
     if (!placement) {
@@ -195,12 +206,26 @@ bool TerminalRenderer::renderPixels(bool synchronized) {
     doupdate();
     const std::string bytes = pixels_->update(picture_, *placement);
     if (!synchronized) {
-        writeToTerminal(bytes);
+        writePicture(bytes);
         return true;
     }
-    for (std::string_view part : updateParts(bytes, largestSynchronizedUpdate))
-        writeToTerminal(capabilities_.syncBegin + std::string(part) + capabilities_.syncEnd);
+    for (std::string_view part : updateParts(bytes, largestSynchronizedUpdate)) {
+        if (!writePicture(capabilities_.syncBegin + std::string(part) + capabilities_.syncEnd))
+            break;
+    }
     return true;
+}
+
+// A stop cuts a picture short: what was cut is ended, so that the terminal takes the bytes that
+// give it back as commands again, and the picture is drawn whole the next time.
+bool TerminalRenderer::writePicture(std::string_view bytes) {
+    if (writeToTerminal(bytes, stopped_))
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + endingTime;
+    writeToTerminal(stringTerminator + capabilities_.syncEnd,
+                    [deadline] { return std::chrono::steady_clock::now() > deadline; });
+    pixels_->forget();
+    return false;
 }
 
 // The one place where a frame is drawn, in the rendering that fits the terminal.

@@ -3,9 +3,11 @@
 // the compact picture in character cells, or a line asking for a larger window; only what
 // changed goes out, and the edit cursor in the shape of its mode.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/picture.h"
@@ -51,8 +53,9 @@ class CellCache {
 /// The frames of one curses session.
 class TerminalRenderer {
   public:
+    /// Pictures stop going out when stopped says so.
     TerminalRenderer(std::string term, bool unicode, GraphicsChoice graphics,
-                     const TerminalCapabilities& capabilities);
+                     const TerminalCapabilities& capabilities, std::function<bool()> stopped);
     ~TerminalRenderer();
     TerminalRenderer(const TerminalRenderer&) = delete;
     TerminalRenderer& operator=(const TerminalRenderer&) = delete;
@@ -66,12 +69,15 @@ class TerminalRenderer {
     void resized();
     /// The cell rendering that fits the terminal now.
     Layout layout() const;
+    /// Whether nothing of the game can be seen: neither the picture in pixels nor in cells.
+    bool blind() const { return !pixelPlacement_ && layout() == Layout::tooSmall; }
     /// Takes the images and the cursor's shape away, before the session ends.
     void finish();
 
   private:
     void render(bool synchronized);
     bool renderPixels(bool synchronized);
+    bool writePicture(std::string_view bytes);
     void drawCell(int line, int column, const Cell& cell);
     void drawTooSmall();
     void drawFull(Origin origin);
@@ -84,6 +90,7 @@ class TerminalRenderer {
     bool unicode_;
     GraphicsChoice graphics_;
     const TerminalCapabilities& capabilities_;
+    std::function<bool()> stopped_;
 
     Picture picture_{};
     TextMap text_{};

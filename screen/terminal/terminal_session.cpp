@@ -1,5 +1,7 @@
 #include "screen/terminal/terminal_session.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +18,8 @@ namespace {
 // Long enough for a key sequence to arrive whole over a network, short enough for Esc to feel
 // instant.
 constexpr int escapeDelayMs = 50;
+// How often a write that waits for the terminal asks whether to give up.
+constexpr int giveUpCheckMs = 20;
 constexpr const char* synchronizedBegin = "\033[?2026h";
 constexpr const char* synchronizedEnd = "\033[?2026l";
 
@@ -78,15 +82,27 @@ const char* stringCapability(const char* name) {
     return value;
 }
 
-void writeToTerminal(std::string_view bytes) {
+bool writeToTerminal(std::string_view bytes, const std::function<bool()>& giveUp) {
+    // Without blocking, so that a terminal that reads slowly does not hold a stop up.
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0)
+        fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
     while (!bytes.empty()) {
+        if (giveUp && giveUp())
+            break;
         const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd out{STDOUT_FILENO, POLLOUT, 0};
+            poll(&out, 1, giveUpCheckMs);
+        } else {
+            break;
+        }
     }
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0)
+        fcntl(STDOUT_FILENO, F_SETFL, flags);
+    return bytes.empty();
 }
 
 }  // namespace ww::terminal

@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,8 @@ class CursesSession {
 /// A terminfo string capability of the current entry, or null when the entry has none.
 const char* stringCapability(const char* name);
 
-/// Writes bytes straight to standard output, behind whatever curses has written.
-void writeToTerminal(std::string_view bytes);
+/// Writes bytes straight to standard output, behind whatever curses has written; a slow
+/// terminal is waited for unless giveUp says to stop. False when not all was written.
+bool writeToTerminal(std::string_view bytes, const std::function<bool()>& giveUp = {});
 
 }  // namespace ww::terminal

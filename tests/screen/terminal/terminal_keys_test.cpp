@@ -5,7 +5,9 @@
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ww::terminal {
@@ -88,11 +90,25 @@ TEST(TerminalKeys, CursesKeyCodesBecomeTheExtendedKeys) {
     }
 }
 
-// One input as ncurses hands it over: a character, a key code, or a pause.
+// One input as ncurses hands it over: a character, a key code, a pause or a long silence.
 struct Input {
-    enum Kind { character, keyCode, pause } kind;
+    enum Kind { character, keyCode, pause, silence } kind;
     int value = 0;
 };
+// Each character of the text, one at a time.
+std::vector<Input> chars(std::u32string_view text) {
+    std::vector<Input> inputs;
+    for (char32_t c : text)
+        inputs.push_back({Input::character, static_cast<int>(c)});
+    return inputs;
+}
+// The inputs one after another.
+std::vector<Input> then(std::initializer_list<std::vector<Input>> parts) {
+    std::vector<Input> inputs;
+    for (const auto& part : parts)
+        inputs.insert(inputs.end(), part.begin(), part.end());
+    return inputs;
+}
 Input ch(char32_t c) {
     return {Input::character, static_cast<int>(c)};
 }
@@ -100,6 +116,22 @@ Input code(int keyCode) {
     return {Input::keyCode, keyCode};
 }
 const Input pause{Input::pause};
+const Input silence{Input::silence};
+
+// The events of the inputs, in order.
+std::vector<KeyEvent> decode(KeyDecoder& decoder, const std::vector<Input>& inputs) {
+    for (const Input& input : inputs) {
+        if (input.kind == Input::character)
+            decoder.feedCharacter(static_cast<char32_t>(input.value));
+        if (input.kind == Input::keyCode)
+            decoder.feedFunctionKey(input.value);
+        if (input.kind == Input::pause)
+            decoder.feedPause();
+        if (input.kind == Input::silence)
+            decoder.feedSilence();
+    }
+    return {decoder.events().begin(), decoder.events().end()};
+}
 
 TEST(TerminalKeys, EscapeIsToldApartFromSequencesAndAlt) {
     struct Case {
@@ -116,7 +148,12 @@ TEST(TerminalKeys, EscapeIsToldApartFromSequencesAndAlt) {
          {ch(27), ch('['), ch('1'), ch(';'), ch('9'), ch('Z'), ch('x')},
          {character('x')}},
         {"unknown SS3 swallowed", {ch(27), ch('O'), ch('P'), pause}, {}},
-        {"cut-off sequence dropped", {ch(27), ch('['), pause, ch('y')}, {character('y')}},
+        {"cut-off sequence dropped after silence",
+         {ch(27), ch('['), silence, ch('y')},
+         {character('y')}},
+        {"a sequence goes on over a pause",
+         {ch(27), ch('['), pause, ch('y'), ch('z')},
+         {character('z')}},
         {"Esc then a digit", {ch(27), ch('1')}, {character(27), character('1')}},
         {"Esc before a known key", {ch(27), code(KEY_LEFT)}, {extended(scan::left)}},
         {"Esc between characters",
@@ -133,16 +170,54 @@ TEST(TerminalKeys, EscapeIsToldApartFromSequencesAndAlt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KeyDecoder decoder;
-        for (const Input& input : c.inputs) {
-            if (input.kind == Input::character)
-                decoder.feedCharacter(static_cast<char32_t>(input.value));
-            if (input.kind == Input::keyCode)
-                decoder.feedFunctionKey(input.value);
-            if (input.kind == Input::pause)
-                decoder.feedPause();
-        }
-        const std::vector<KeyEvent> got(decoder.events().begin(), decoder.events().end());
-        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(decode(decoder, c.inputs), c.expected);
+    }
+}
+
+// Answers to the start-up queries that come after it has ended, whole or in pieces, never type
+// anything; the keys around them still do.
+TEST(TerminalKeys, LateAnswersAreDropped) {
+    struct Case {
+        std::string name;
+        std::vector<Input> inputs;
+        std::vector<KeyEvent> expected;
+    };
+    const Case cases[] = {
+        {"kitty's answer", chars(U"\x1b_Gi=31;OK\x1b\\x"), {character('x')}},
+        {"kitty's answer ended by BEL", chars(U"\x1b_Gi=31;OK\ax"), {character('x')}},
+        {"kitty's answer in pieces",
+         then({chars(U"\x1b_G"),
+               {pause},
+               chars(U"i=31"),
+               {pause},
+               chars(U";OK\x1b"),
+               {pause},
+               chars(U"\\x")}),
+         {character('x')}},
+        {"a device control string",
+         chars(U"a\x1bP>|XTerm(379)\x1b\\b"),
+         {character('a'), character('b')}},
+        {"an operating system command", chars(U"\x1b]11;rgb:0000/0000/0000\ax"), {character('x')}},
+        {"a privacy message", chars(U"\x1b^secret\x1b\\x"), {character('x')}},
+        {"device attributes in pieces",
+         then({chars(U"\x1b["), {pause}, chars(U"?62;"), {pause}, chars(U"4c"), chars(U"x")}),
+         {character('x')}},
+        {"the cell size", chars(U"\x1b[6;20;10tx"), {character('x')}},
+        {"a megabyte string",
+         then({chars(U"\x1b_G"), chars(std::u32string(1 << 20, U'A')), chars(U"\x1b\\x")}),
+         {character('x')}},
+        {"Esc in a string begins a sequence", chars(U"\x1b_G\x1b[?62cx"), {character('x')}},
+        {"a control character ends a string", chars(U"\x1bPab\r"), {character('\r')}},
+        {"silence ends a string",
+         then({chars(U"\x1b_Gi=3"), {silence}, chars(U"x")}),
+         {character('x')}},
+        {"Alt+P in lower case is still Alt+P", chars(U"\x1bp"), {extended(altLetterScan('P'))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder decoder;
+        EXPECT_EQ(decode(decoder, then({c.inputs, {pause}})), c.expected);
+        EXPECT_FALSE(decoder.inSequence());
     }
 }
 

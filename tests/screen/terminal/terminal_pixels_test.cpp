@@ -83,6 +83,56 @@ TEST(TerminalPixels, ThePictureIsScaledByWholePixelsAtFourToThreeWhereItFitsAndC
     EXPECT_EQ(placePicture(40, 100, {}), std::nullopt) << "the cell size is unknown";
 }
 
+TEST(TerminalPixels, SizesBeyondARealScreenPlaceNoPicture) {
+    struct Case {
+        const char* what;
+        int lines, columns;
+        CellPixels cell;
+        bool placed;
+    };
+    const std::vector<Case> cases{
+        {"an ordinary terminal", 25, 80, {6, 13}, true},
+        {"the largest window", 32, 32, {512, 512}, true},
+        {"one pixel too wide", 25, 16385, {1, 13}, false},
+        {"one pixel too high", 16385, 80, {6, 1}, false},
+        {"cells too large", 25, 80, {513, 13}, false},
+        {"cells of 4000", 25, 80, {4000, 4000}, false},
+        {"cells of 20000", 25, 80, {20000, 20000}, false},
+        {"cells of the largest int", 25, 80, {2147483647, 2147483647}, false},
+        {"more columns than an int holds pixels", 25, 2147483647, {512, 13}, false},
+        {"negative cells", 25, 80, {-6, -13}, false},
+        {"no lines", 0, 80, {6, 13}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto placement = placePicture(c.lines, c.columns, c.cell);
+        EXPECT_EQ(placement.has_value(), c.placed);
+        EXPECT_EQ(windowWithinBounds(c.lines, c.columns, c.cell), c.placed);
+    }
+    // The largest window holds the picture no larger than 3200 x 2400.
+    const PixelPlacement largest = *placePicture(32, 32, {512, 512});
+    EXPECT_EQ(largest.scaleX, 10);
+    EXPECT_EQ(largest.scaleY, 12);
+}
+
+TEST(TerminalPixels, TheAnsweredCellUnlessItIsBeyondARealScreen) {
+    struct Case {
+        const char* what;
+        CellPixels answered, kernel, chosen;
+    };
+    const std::vector<Case> cases{
+        {"the answer", {10, 20}, {8, 16}, {10, 20}},
+        {"no answer", {}, {8, 16}, {8, 16}},
+        {"an answer too large", {4000, 4000}, {8, 16}, {8, 16}},
+        {"a window too large by the answer", {300, 300}, {8, 16}, {8, 16}},
+        {"neither", {4000, 4000}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(usableCell(c.answered, c.kernel, 60, 100), c.chosen);
+    }
+}
+
 Picture emptyPicture() {
     Picture picture{};
     picture.fill(1);

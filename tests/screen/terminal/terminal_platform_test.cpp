@@ -264,7 +264,7 @@ TEST(TerminalPlatform, ALostTerminalEndsTheWait) {
         pty.waitUntilShown();
         pty.closeTerminal();
         const std::string reports = pty.finish();
-        EXPECT_EQ(reports.rfind("ready\nend 0\n", 0), 0u) << reports;
+        EXPECT_EQ(reports.rfind("ready\nend 1\n", 0), 0u) << reports;
     }
 }
 

@@ -53,6 +53,20 @@ TEST(TerminalProbe, AnswersAsTerminalsGiveThem) {
          "x\033P1$r0m\033\\\033]11;rgb:0/0/0\a\r\033[?62;4c",
          {true, true, false, unknown}},
         {"a cell size of nothing", "\033[6;0;0t\033[?62c", {true, false, false, unknown}},
+        {"the largest cell", "\033[6;512;512t\033[?62c", {true, false, false, {512, 512}}},
+        {"a cell too high", "\033[6;513;10t\033[?62c", {true, false, false, unknown}},
+        {"a cell too wide", "\033[6;20;513t\033[?62c", {true, false, false, unknown}},
+        {"a negative cell", "\033[6;-20;10t\033[?62c", {true, false, false, unknown}},
+        {"the largest int",
+         "\033[6;2147483647;2147483647t\033[?62c",
+         {true, false, false, unknown}},
+        {"beyond int", "\033[6;99999999999;10t\033[?62c", {true, false, false, unknown}},
+        {"a string of a megabyte before the answers",
+         "\033_G" + std::string(1 << 20, 'A') + "\033\\\033[?62;4c",
+         {true, true, false, unknown}},
+        {"device attributes past the kept length",
+         "\033[?62" + std::string(300, ';') + "4c",
+         {true, false, false, unknown}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.terminal);
@@ -101,7 +115,8 @@ class AnsweringTerminal {
             }
         });
         const auto start = std::chrono::steady_clock::now();
-        const TerminalAnswers answers = probeTerminal(slave_, slave_, timeout);
+        unread_.clear();
+        const TerminalAnswers answers = probeTerminal(slave_, slave_, timeout, {}, unread_);
         took_ = std::chrono::steady_clock::now() - start;
         far.join();
         // Anything echoed back would come now.
@@ -112,6 +127,8 @@ class AnsweringTerminal {
     // What reached the screen.
     const std::string& screen() const { return screen_; }
     std::chrono::steady_clock::duration took() const { return took_; }
+    // What the probe read after the last answer.
+    const std::string& unread() const { return unread_; }
     // What waits to be read as keys.
     std::string keys() {
         std::string waiting;
@@ -146,6 +163,7 @@ class AnsweringTerminal {
     int master_ = -1, slave_ = -1;
     termios before_{};
     std::string screen_;
+    std::string unread_;
     std::chrono::steady_clock::duration took_{};
 };
 
@@ -167,7 +185,7 @@ TEST(TerminalProbe, ReadsTheAnswersOfARealTerminalAndLeavesTheKeysAfterThem) {
         EXPECT_EQ(terminal.probe(c.answer + "j", 10s), c.expected);
         EXPECT_LT(terminal.took(), 5s) << "waited for the end although the terminal answered";
         EXPECT_EQ(terminal.screen(), probeQueries()) << "the answers were echoed";
-        EXPECT_EQ(terminal.keys(), "j");
+        EXPECT_EQ(terminal.unread() + terminal.keys(), "j") << "the key is lost";
         EXPECT_TRUE(terminal.settingsRestored());
     }
 }
@@ -176,7 +194,7 @@ TEST(TerminalProbe, ASilentTerminalEndsTheProbeAfterTheTimeoutWithNothingLeft) {
     AnsweringTerminal terminal;
     EXPECT_EQ(terminal.probe("", 300ms), TerminalAnswers{});
     EXPECT_EQ(terminal.screen(), probeQueries());
-    EXPECT_EQ(terminal.keys(), "");
+    EXPECT_EQ(terminal.unread() + terminal.keys(), "");
     EXPECT_TRUE(terminal.settingsRestored());
 }
 
@@ -187,8 +205,10 @@ TEST(TerminalProbe, TheKernelsCellSizeLeavesTheInnerBorderOut) {
     };
     // xterm counts its border of 2 pixels on each side in.
     const std::vector<Case> cases{
-        {{40, 100, 1004, 804}, {10, 20}},
-        {{25, 80, 0, 0}, unknown},
+        {{40, 100, 1004, 804}, {10, 20}},     {{25, 80, 0, 0}, unknown},
+        {{32, 32, 16384, 16384}, {512, 512}}, {{25, 80, 16385, 400}, unknown},
+        {{25, 80, 640, 16385}, unknown},      {{25, 80, 65535, 65535}, unknown},
+        {{1, 1, 16384, 16384}, unknown},
     };
     for (const Case& c : cases) {
         int master = -1, slave = -1;
