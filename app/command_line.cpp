@@ -51,6 +51,8 @@ std::string checkCombination(const Options& options) {
         return "--fullscreen needs the window, not --terminal";
     if (options.terminalGraphics && options.place == PlayPlace::window)
         return "--terminal-graphics needs the terminal, not --window";
+    if (options.integerScale && options.place == PlayPlace::terminal)
+        return "--integer-scale needs the window, not --terminal";
     if (options.recordPath && options.playPath)
         return "--record and --play cannot both be given";
     if (options.speed && !options.playPath)
@@ -87,6 +89,16 @@ constexpr OptionRule optionRules[] = {
     {"fullscreen", "", "start the window in fullscreen",
      [](Options& options, const std::string&) {
          options.fullscreen = true;
+         return std::string();
+     }},
+    {"integer-scale", "", "in the window: every pixel the same whole number of screen pixels",
+     [](Options& options, const std::string&) {
+         options.integerScale = true;
+         return std::string();
+     }},
+    {"calm", "", "calm flashes: the wheel flashes at most three times a second",
+     [](Options& options, const std::string&) {
+         options.calm = true;
          return std::string();
      }},
     {"record", "FILE", "write a recording of the game to FILE (a replay script)",
@@ -155,6 +167,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (result.error.empty() && !result.options.help && !result.options.version)
         result.error = checkCombination(result.options);
     return result;
+}
+
+std::optional<bool> calmAsked(const Options& options, const char* variable, std::string& whyNot) {
+    if (options.calm)
+        return true;
+    const std::string_view value = variable ? variable : "";
+    if (value.empty() || value == "0")
+        return false;
+    if (value == "1")
+        return true;
+    whyNot = std::string(calmVariable) + " must be 1 or 0";
+    return std::nullopt;
 }
 
 std::string usageText() {

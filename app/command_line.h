@@ -21,6 +21,8 @@ struct Options {
     std::optional<std::string> playPath;
     std::optional<double> speed;  // --play only; 1 when not given
     std::optional<terminal::GraphicsChoice> terminalGraphics;
+    bool calm = false;          // the wheel's flashes at a calm pace
+    bool integerScale = false;  // the window scales the picture by whole pixels only
 };
 
 /// What the command line asks for: options, or the one-line reason it cannot be used.
@@ -34,6 +36,11 @@ inline constexpr int usageErrorStatus = 2;
 
 /// Reads the arguments (without the program name).
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+/// The environment variable that asks for calm flashes as --calm does.
+inline constexpr const char* calmVariable = "WARENWETTE_CALM";
+/// Whether the flashes are to be calm: by --calm, else by the variable's value (1 yes; 0, empty
+/// or unset no); nothing, and the reason, for any other value.
+std::optional<bool> calmAsked(const Options& options, const char* variable, std::string& whyNot);
 /// The text of --help.
 std::string usageText();
 /// The text of --version: "warenwette X.Y.Z".

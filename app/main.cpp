@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "screen/platform.h"
 #include "screen/recording/playback_platform.h"
 #include "screen/recording/recording_platform.h"
+#include "screen/screen.h"
 #include "screen/script/script.h"
 #include "screen/script/script_source.h"
 #include "screen/script/script_writer.h"
@@ -29,7 +31,9 @@ namespace {
 
 std::unique_ptr<ww::Platform> openWindow(const ww::Options& options, std::string& whyNot) {
 #if WARENWETTE_HAVE_WINDOW
-    return ww::createWindowPlatform(whyNot, {.fullscreen = options.fullscreen, .join = {}});
+    return ww::createWindowPlatform(
+        whyNot,
+        {.fullscreen = options.fullscreen, .integerScale = options.integerScale, .join = {}});
 #else
     (void)options;
     whyNot = "this build has no window support";
@@ -112,6 +116,12 @@ int play(const ww::Options& options) {
     Extras extras;
     std::unique_ptr<ww::Platform> platform;
     std::string whyNot;
+    const std::optional<bool> calm = ww::calmAsked(options, std::getenv(ww::calmVariable), whyNot);
+    if (!calm) {
+        std::fprintf(stderr, "warenwette: cannot start: %s\n", whyNot.c_str());
+        return 1;
+    }
+    ww::setFlashPace(*calm ? ww::FlashPace::calm : ww::FlashPace::usual);
     try {
         if (prepareExtras(options, extras, whyNot))
             platform = choosePlatform(options, whyNot);

@@ -2,6 +2,7 @@
 // What a platform gets to show: the pixel picture, the text map beside it and the line editor's
 // cursor. Shared by the screen layer and every backend.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,26 @@ constexpr int pixelIndex(int x, int y) {
 /// Index of text cell (row, column), both counted from 1, in a TextMap.
 constexpr int cellIndex(int row, int column) {
     return (row - 1) * textColumns + (column - 1);
+}
+
+/// Screen pixels per picture pixel, across and down.
+struct PixelScale {
+    int across;
+    int down;
+    friend bool operator==(const PixelScale&, const PixelScale&) = default;
+};
+
+/// The largest scale by whole screen pixels at which the picture fits into an area of this many
+/// screen pixels: at 4:3 (5 x 6 per pixel, or a multiple) where that fits, else as many across
+/// as down; {0, 0} where not even one screen pixel per picture pixel fits.
+constexpr PixelScale wholePixelScale(int width, int height) {
+    constexpr int aspectAcross = 5, aspectDown = 6;
+    const int times =
+        std::min(width / (pictureWidth * aspectAcross), height / (pictureHeight * aspectDown));
+    if (times > 0)
+        return {aspectAcross * times, aspectDown * times};
+    const int equal = std::max(0, std::min(width / pictureWidth, height / pictureHeight));
+    return {equal, equal};
 }
 
 /// The 8-bit sRGB value of a colour number: the RGBI set with colour 6 brown.

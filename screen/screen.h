@@ -62,6 +62,12 @@ void closeScreen();
 /// Shows the picture and keeps it for one wheel flash.
 void showFlash();
 
+/// How long each wheel flash is held: as always, or calm, for players who are sensitive to
+/// flashing: at most three flashes in any second. The pictures are the same either way.
+enum class FlashPace { usual, calm };
+/// Sets the pace of the flashes from now on; usual until set.
+void setFlashPace(FlashPace pace);
+
 // ---- Keyboard ------------------------------------------------------------------------------
 
 /// Reads one line into a 16-bit integer, asking again until the line converts.

@@ -17,6 +17,9 @@ constexpr int lastScrollingRow = 24;
 constexpr int pendingWrapColumn = textColumns + 1;
 constexpr Point homePoint{160, 100};
 constexpr auto fatalPause = std::chrono::milliseconds(500);
+// A calm flash lasts longer than a third of a second, with room for a display's late frame.
+constexpr auto usualFlashTime = std::chrono::milliseconds(60);
+constexpr auto calmFlashTime = std::chrono::milliseconds(350);
 
 // The eight pixels of every possible glyph row, so that a glyph is drawn a row at a time.
 using GlyphRow = std::array<std::uint8_t, cellSize>;
@@ -39,6 +42,7 @@ std::optional<EditedText> theEditedText;
 WriteStamps theWrites{};
 std::uint64_t theWriteCount = 0;
 long theScrollCount = 0;
+FlashPace theFlashPace = FlashPace::usual;
 
 // Rows 1..24 move up one text row, pictures included; row 24 comes in empty.
 void scrollUp() {
@@ -226,9 +230,12 @@ void stopWithError(std::string_view message) {
 }
 
 void showFlash() {
-    constexpr auto flashTime = std::chrono::milliseconds(60);
     detail::show(ShowMoment::flash);
-    detail::platform().hold(flashTime);
+    detail::platform().hold(theFlashPace == FlashPace::calm ? calmFlashTime : usualFlashTime);
+}
+
+void setFlashPace(FlashPace pace) {
+    theFlashPace = pace;
 }
 
 }  // namespace ww

@@ -145,7 +145,7 @@ bool SdlPlatform::start(std::string& whyNot) {
         return false;
     }
     window_ = std::make_unique<sdl::Window>();
-    if (!window_->create(whyNot, settings_.fullscreen, settings_.join))
+    if (!window_->create(whyNot, settings_.fullscreen, settings_.integerScale, settings_.join))
         return false;
     const std::lock_guard lock(deliveryMutex_);
     deliveryOpen_ = true;

@@ -14,6 +14,7 @@ class Platform;
 /// How the window starts.
 struct WindowSettings {
     bool fullscreen = false;
+    bool integerScale = false;     // every picture pixel the same whole number of screen pixels
     std::optional<JoinCode> join;  // shown beside the picture for as long as the window is open
 };
 

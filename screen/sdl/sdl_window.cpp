@@ -31,6 +31,16 @@ SDL_Rect letterbox(int width, int height) {
     return rect;
 }
 
+// The picture scaled by whole screen pixels alone, centred in its 4:3 place (so that a join panel
+// keeps its room); the place itself where not even one screen pixel per picture pixel fits.
+SDL_Rect wholePixelPlace(const SDL_Rect& place) {
+    const PixelScale scale = wholePixelScale(place.w, place.h);
+    if (scale.across == 0)
+        return place;
+    const int width = pictureWidth * scale.across, height = pictureHeight * scale.down;
+    return {place.x + (place.w - width) / 2, place.y + (place.h - height) / 2, width, height};
+}
+
 // The opening size, leaving room for the window's frame on small screens.
 SDL_Rect openingSize(bool withPanel) {
     SDL_Rect size{0, 0, withPanel ? openingWidthWithPanel : openingWidth, openingHeight};
@@ -102,8 +112,10 @@ Window::~Window() {
         SDL_StopTextInput();
 }
 
-bool Window::create(std::string& whyNot, bool fullscreen, std::optional<JoinCode> join) {
+bool Window::create(std::string& whyNot, bool fullscreen, bool integerScale,
+                    std::optional<JoinCode> join) {
     join_ = std::move(join);
+    integerScale_ = integerScale;
     const SDL_Rect size = openingSize(join_.has_value());
     window_.reset(SDL_CreateWindow(
         windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
@@ -252,9 +264,10 @@ void Window::present() {
             const SDL_Rect fit = letterbox(area.w, area.h);
             return Area{area.x + fit.x, area.y + fit.y, fit.w, fit.h};
         });
-    const SDL_Rect target{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
+    SDL_Rect target{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-
+    if (integerScale_)
+        target = wholePixelPlace(target);
     // Whole-number factors at least as large as the target, so the smooth step only shrinks.
     int width = pictureWidth * std::max(1, (target.w + pictureWidth - 1) / pictureWidth);
     int height = pictureHeight * std::max(1, (target.h + pictureHeight - 1) / pictureHeight);
@@ -262,8 +275,10 @@ void Window::present() {
         width = std::min(width, maxTextureWidth_ / pictureWidth * pictureWidth);
     if (maxTextureHeight_ > 0)
         height = std::min(height, maxTextureHeight_ / pictureHeight * pictureHeight);
-    resizeSharpTexture(width, height);
-    if (sharpTexture_ && SDL_SetRenderTarget(renderer, sharpTexture_.get()) == 0) {
+    if (!integerScale_)
+        resizeSharpTexture(width, height);
+    if (!integerScale_ && sharpTexture_ &&
+        SDL_SetRenderTarget(renderer, sharpTexture_.get()) == 0) {
         SDL_RenderCopy(renderer, pictureTexture_.get(), nullptr, nullptr);
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_RenderClear(renderer);

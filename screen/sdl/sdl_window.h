@@ -1,7 +1,8 @@
 #pragma once
 // The game's window and how its picture is presented: scaled by whole numbers with
 // nearest-neighbour into an intermediate texture and from there smoothly to the window, so
-// every pixel row and column comes out equally wide, letterboxed at 4:3.
+// every pixel row and column comes out equally wide, letterboxed at 4:3; or, when asked, by whole
+// screen pixels alone, every picture pixel the same number of them.
 
 #include <memory>
 #include <optional>
@@ -38,8 +39,9 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     /// Opens the window, hidden (fullscreen when asked), with its renderer, and wider when it
-    /// shows a join code beside the picture; false and a one-line reason when it cannot.
-    bool create(std::string& whyNot, bool fullscreen = false,
+    /// shows a join code beside the picture; false and a one-line reason when it cannot. With
+    /// integerScale the picture is scaled by whole pixels only, letterboxed.
+    bool create(std::string& whyNot, bool fullscreen = false, bool integerScale = false,
                 std::optional<JoinCode> join = std::nullopt);
     /// Shows the window in front and draws it.
     void reveal();
@@ -68,6 +70,7 @@ class Window {
     int maxTextureWidth_ = 0;
     int maxTextureHeight_ = 0;
     bool textInput_ = false;
+    bool integerScale_ = false;
     std::optional<JoinCode> join_;
 
     Picture shown_{};

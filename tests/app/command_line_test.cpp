@@ -28,6 +28,8 @@ void expectSame(const Options& got, const Options& want, const std::string& line
     EXPECT_EQ(got.playPath, want.playPath) << line;
     EXPECT_EQ(got.speed, want.speed) << line;
     EXPECT_EQ(got.terminalGraphics, want.terminalGraphics) << line;
+    EXPECT_EQ(got.calm, want.calm) << line;
+    EXPECT_EQ(got.integerScale, want.integerScale) << line;
 }
 
 std::string joined(const std::vector<std::string>& arguments) {
@@ -82,6 +84,14 @@ TEST(CommandLine, ReadsEveryOption) {
              o.place = PlayPlace::terminal;
              o.terminalGraphics = terminal::GraphicsChoice::text;
          })},
+        {{"--calm", "--terminal"}, with([](Options& o) {
+             o.calm = true;
+             o.place = PlayPlace::terminal;
+         })},
+        {{"--integer-scale", "--window"}, with([](Options& o) {
+             o.integerScale = true;
+             o.place = PlayPlace::window;
+         })},
     };
     for (const GoodCase& c : cases) {
         const CommandLine got = parseCommandLine(c.arguments);
@@ -122,6 +132,8 @@ TEST(CommandLine, NamesWhatItCannotUse) {
          "--terminal-graphics needs auto, pixels, blocks or text, not 'sixel'"},
         {{"--window", "--terminal-graphics", "auto"},
          "--terminal-graphics needs the terminal, not --window"},
+        {{"--terminal", "--integer-scale"}, "--integer-scale needs the window, not --terminal"},
+        {{"--calm=1"}, "option '--calm' takes no value"},
     };
     for (const auto& [arguments, error] : cases)
         EXPECT_EQ(parseCommandLine(arguments).error, error) << joined(arguments);
@@ -131,10 +143,34 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheErrorLinePointsToIt) {
     const std::string help = usageText();
     for (const char* option :
          {"--help", "--version", "--window", "--terminal", "--fullscreen", "--record FILE",
-          "--play FILE", "--speed N", "--terminal-graphics MODE"})
+          "--play FILE", "--speed N", "--terminal-graphics MODE", "--calm", "--integer-scale"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(usageErrorLine("unknown option '--x'"),
               "warenwette: unknown option '--x' (see 'warenwette --help')\n");
+}
+
+// --calm, else WARENWETTE_CALM: 1 asks for calm flashes, 0 or nothing for the usual ones, and
+// anything else is refused with the reason.
+TEST(CommandLine, CalmFlashesByTheOptionOrTheVariable) {
+    struct CalmCase {
+        bool option;
+        const char* variable;
+        std::optional<bool> calm;
+    };
+    const CalmCase cases[] = {
+        {false, nullptr, false}, {false, "", false},           {false, "0", false},
+        {false, "1", true},      {true, nullptr, true},        {true, "0", true},
+        {true, "yes", true},     {false, "yes", std::nullopt}, {false, "10", std::nullopt},
+    };
+    for (const CalmCase& c : cases) {
+        Options options;
+        options.calm = c.option;
+        std::string whyNot;
+        const std::string name =
+            std::string(c.option ? "--calm, " : "") + (c.variable ? c.variable : "unset");
+        EXPECT_EQ(calmAsked(options, c.variable, whyNot), c.calm) << name;
+        EXPECT_EQ(whyNot, c.calm ? "" : "WARENWETTE_CALM must be 1 or 0") << name;
+    }
 }
 
 }  // namespace

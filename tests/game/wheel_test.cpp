@@ -152,6 +152,36 @@ TEST(WheelSpin, WaitsForLowerCaseJThenFlashesTwentyTimesAndPrintsTheScore) {
     }
 }
 
+// Calm flashes: the same spin, flash for flash, each flash held long enough that at most three
+// show in any second; the usual pace again once it is set back.
+TEST(WheelSpin, CalmFlashesHoldEachFlashLongerAndShowTheSamePictures) {
+    struct Spin {
+        std::vector<std::chrono::milliseconds> holds;
+        int flashes;
+        Picture picture;
+        Integer16 score;
+    };
+    const auto spin = [](FlashPace pace) {
+        PhaseRun run(typed("j"));
+        setFlashPace(pace);
+        setRandomSeed(0x123456);
+        drawWheel(run.state);
+        run.state.loopCounter = 1;
+        spinWheel(run.state);
+        setFlashPace(FlashPace::usual);
+        return Spin{run.platform.holds(), run.platform.flashes, screenState().picture,
+                    run.state.wheelScore[1]};
+    };
+    const Spin usual = spin(FlashPace::usual);
+    const Spin calm = spin(FlashPace::calm);
+    EXPECT_EQ(usual.holds, std::vector(20, std::chrono::milliseconds(60)));
+    EXPECT_EQ(calm.holds, std::vector(20, std::chrono::milliseconds(350)));
+    EXPECT_GT(calm.holds.front() * 3, std::chrono::seconds(1));
+    EXPECT_EQ(calm.flashes, usual.flashes);
+    EXPECT_EQ(calm.picture, usual.picture);
+    EXPECT_EQ(calm.score, usual.score);
+}
+
 TEST(WheelPhase, ThreeSpinsLeaveTheResultLinesAndTheCursorOnRowEight) {
     constexpr std::uint32_t seed = 0x00ABCD;
     const std::array<int, wheelSlotCount> scores{81, 29, 73};  // what the spins draw from this seed
