@@ -45,6 +45,16 @@ std::string readTerminalGraphics(Options& options, const std::string& value) {
     return {};
 }
 
+std::string readShowPort(Options& options, const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 5 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const long port = digits ? std::strtol(value.c_str(), nullptr, 10) : -1;
+    if (port < 0 || port > 65535)
+        return "--show-port needs a port number from 0 to 65535, not '" + value + "'";
+    options.showPort = static_cast<int>(port);
+    return {};
+}
+
 // The combinations that make no sense together.
 std::string checkCombination(const Options& options) {
     if (options.fullscreen && options.place == PlayPlace::terminal)
@@ -57,6 +67,10 @@ std::string checkCombination(const Options& options) {
         return "--record and --play cannot both be given";
     if (options.speed && !options.playPath)
         return "--speed needs --play";
+    if ((options.showPort || options.showAddress) && !options.show)
+        return options.showPort ? "--show-port needs --show" : "--show-address needs --show";
+    if (options.show && options.playPath)
+        return "--show and --play cannot both be given";
     return {};
 }
 
@@ -112,6 +126,18 @@ constexpr OptionRule optionRules[] = {
          return std::string();
      }},
     {"speed", "N", "with --play: N times as fast (N >= 1)", readSpeed},
+    {"show", "", "also serve the game to phones on the local network",
+     [](Options& options, const std::string&) {
+         options.show = true;
+         return std::string();
+     }},
+    {"show-port", "N", "with --show: listen on port N (default 8437, 0: any free port)",
+     readShowPort},
+    {"show-address", "ADDR", "with --show: listen on this address only (default: all)",
+     [](Options& options, const std::string& value) {
+         options.showAddress = value;
+         return std::string();
+     }},
 };
 
 const OptionRule* findRule(std::string_view name) {

@@ -23,6 +23,9 @@ struct Options {
     std::optional<terminal::GraphicsChoice> terminalGraphics;
     bool calm = false;          // the wheel's flashes at a calm pace
     bool integerScale = false;  // the window scales the picture by whole pixels only
+    bool show = false;          // serve the game to phones on the local network
+    std::optional<int> showPort;
+    std::optional<std::string> showAddress;
 };
 
 /// What the command line asks for: options, or the one-line reason it cannot be used.

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/command_line.h"
@@ -25,6 +26,11 @@
 #endif
 #if WARENWETTE_HAVE_TERMINAL
 #include "screen/terminal/terminal_platform.h"
+#endif
+#if WARENWETTE_HAVE_SHOW
+#include "screen/key_inbox.h"
+#include "screen/show/show_platform.h"
+#include "screen/show/show_server.h"
 #endif
 
 namespace {
@@ -71,41 +77,92 @@ std::unique_ptr<ww::Platform> choosePlatform(const ww::Options& options, std::st
     return nullptr;
 }
 
-// What comes with the game besides the platform: a recording to write, or one to show.
+#if WARENWETTE_HAVE_SHOW
+using ShowServer = ww::show::ShowServer;
+#else
+struct ShowServer {};
+#endif
+
+// What comes with the game besides the platform: a recording to write, or one to show, and
+// the show's server.
 struct Extras {
     std::unique_ptr<ww::ScriptWriter> recording;
     std::optional<ww::Script> shown;
+    std::unique_ptr<ShowServer> show;
 };
+
+// Listens for the phones and prints the join address, before any display is taken.
+bool prepareShow(const ww::Options& options, Extras& extras, std::string& whyNot) {
+    if (!options.show)
+        return true;
+#if WARENWETTE_HAVE_SHOW
+    ww::show::ServerSettings settings;
+    settings.address = options.showAddress.value_or(settings.address);
+    settings.port = options.showPort.value_or(settings.port);
+    extras.show = ww::show::ShowServer::listen(settings, whyNot);
+    if (!extras.show)
+        return false;
+    const std::string line = extras.show->joinUrl() + "\n";
+    if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        whyNot = "cannot print the show's address";
+        return false;
+    }
+    return true;
+#else
+    (void)extras;
+    whyNot = "this build has no show (Boost was missing)";
+    return false;
+#endif
+}
 
 // Opens the recording's file or reads the recording to show, before any display is taken:
 // a game that cannot be recorded, or a recording that cannot be read, does not start.
 bool prepareExtras(const ww::Options& options, Extras& extras, std::string& whyNot) {
     if (options.recordPath) {
         extras.recording = ww::ScriptWriter::create(*options.recordPath, whyNot);
-        return extras.recording != nullptr;
+        if (!extras.recording)
+            return false;
     }
     if (options.playPath) {
         ww::FileSource standardInput;
         extras.shown.emplace();
-        return ww::readScriptFile(*options.playPath, standardInput, *extras.shown, whyNot);
+        if (!ww::readScriptFile(*options.playPath, standardInput, *extras.shown, whyNot))
+            return false;
     }
-    return true;
+    return prepareShow(options, extras, whyNot);
 }
 
 // Runs the game on the platform, recorded or showing a recording when asked; the exit status.
+// A show mirrors the platform to the phones; a recording takes in the phones' keys too.
+int runWith(ww::Platform& platform, Extras& extras, const ww::Options& options) {
+#if WARENWETTE_HAVE_SHOW
+    if (extras.show) {
+        auto* inbox = dynamic_cast<ww::KeyInbox*>(&platform);
+        if (inbox == nullptr)
+            throw std::runtime_error("this display takes no keys from phones");
+        // The server stops (its destructor) before the display its keys go to goes away.
+        const std::unique_ptr<ShowServer> server = std::move(extras.show);
+        ww::show::ShowPlatform shown(platform, *server);
+        server->start(*inbox);
+        return runWith(shown, extras, options);
+    }
+#endif
+    if (extras.recording) {
+        ww::RecordingPlatform recorded(platform, *extras.recording);
+        return ww::runProgram(recorded);
+    }
+    if (extras.shown) {
+        ww::PlaybackPlatform playback(platform, std::move(extras.shown->keys),
+                                      std::move(extras.shown->pauses),
+                                      std::move(extras.shown->clock), options.speed.value_or(1));
+        return ww::runProgram(playback);
+    }
+    return ww::runProgram(platform);
+}
+
 int runOn(ww::Platform& platform, Extras& extras, const ww::Options& options) {
     try {
-        if (extras.recording) {
-            ww::RecordingPlatform recorded(platform, *extras.recording);
-            return ww::runProgram(recorded);
-        }
-        if (extras.shown) {
-            ww::PlaybackPlatform playback(
-                platform, std::move(extras.shown->keys), std::move(extras.shown->pauses),
-                std::move(extras.shown->clock), options.speed.value_or(1));
-            return ww::runProgram(playback);
-        }
-        return ww::runProgram(platform);
+        return runWith(platform, extras, options);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "warenwette: %s\n", failure.what());
         return 1;

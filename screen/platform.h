@@ -63,6 +63,11 @@ inline constexpr std::uint8_t altQ = 16, altA = 30, altZ = 44;  // Alt+letters: 
 /// nothing when code page 437 lacks it or for U+0000.
 std::optional<Key> typedCharacterKey(char32_t character);
 
+/// The key of a browser page's key number (kind * 0x200000 + value, as web_keys.js encodes it:
+/// kind 1 a typed Unicode character, 2 a control code, 3 a PC scan code, 4 Alt with a letter);
+/// nothing for any other number or a character that code page 437 lacks.
+std::optional<Key> pageKey(std::int64_t number);
+
 /// The scan code of Alt with a letter 'A'..'Z' (the PC keyboard's letter positions).
 std::uint8_t altLetterScan(char letter);
 

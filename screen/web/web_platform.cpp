@@ -15,7 +15,7 @@
 
 namespace {
 
-// Calls into page.js. A key comes as one number: its kind times keyKindUnit plus its value.
+// Calls into page.js. A key comes as one number (see pageKey).
 // clang-format off
 EM_JS(void, pageOpen, (), { warenwettePage.open(); });
 EM_JS(void, pageClose, (), { warenwettePage.close(); });
@@ -35,15 +35,6 @@ EM_JS(void, pageRecord, (const char* text), { warenwettePage.record(UTF8ToString
 EM_JS(void, pageShowLine, (const char* line, int caret),
       { warenwettePage.showLine(UTF8ToString(line), caret); });
 // clang-format on
-
-// The kinds of keys web_keys.js hands over.
-constexpr int keyKindUnit = 0x200000;
-enum KeyKind {
-    unicodeCharacter = 1,  // value: a Unicode code point the layout typed
-    controlCode = 2,       // value: a code page 437 control code (Enter, Ctrl+letters ...)
-    extendedScan = 3,      // value: a PC scan code (0: Ctrl+Break)
-    altLetter = 4,         // value: the letter 'A'..'Z' held with Alt
-};
 
 class WebPlatform : public ww::Platform {
   public:
@@ -75,7 +66,7 @@ class WebPlatform : public ww::Platform {
 
     std::optional<ww::Key> pollKey() override {
         for (int item = pageTakeKey(); item >= 0; item = pageTakeKey()) {
-            if (std::optional<ww::Key> key = decode(item))
+            if (std::optional<ww::Key> key = ww::pageKey(item))
                 return key;
             beep();  // a character code page 437 does not have
         }
@@ -112,22 +103,6 @@ class WebPlatform : public ww::Platform {
                 ww::appendUtf8(line, ww::cp437ToUnicode(static_cast<std::uint8_t>(code)));
         }
         pageShowLine(line.c_str(), edited ? static_cast<int>(edited->position) : 0);
-    }
-
-    static std::optional<ww::Key> decode(int item) {
-        const int value = item % keyKindUnit;
-        switch (item / keyKindUnit) {
-            case unicodeCharacter:
-                return ww::typedCharacterKey(static_cast<char32_t>(value));
-            case controlCode:
-                return ww::characterKey(static_cast<std::uint8_t>(value));
-            case extendedScan:
-                return ww::extendedKey(static_cast<std::uint8_t>(value));
-            case altLetter:
-                return ww::extendedKey(ww::altLetterScan(static_cast<char>(value)));
-            default:
-                return std::nullopt;
-        }
     }
 
     std::array<std::uint8_t, ww::pictureWidth * ww::pictureHeight * 4> rgba_{};

@@ -30,6 +30,9 @@ void expectSame(const Options& got, const Options& want, const std::string& line
     EXPECT_EQ(got.terminalGraphics, want.terminalGraphics) << line;
     EXPECT_EQ(got.calm, want.calm) << line;
     EXPECT_EQ(got.integerScale, want.integerScale) << line;
+    EXPECT_EQ(got.show, want.show) << line;
+    EXPECT_EQ(got.showPort, want.showPort) << line;
+    EXPECT_EQ(got.showAddress, want.showAddress) << line;
 }
 
 std::string joined(const std::vector<std::string>& arguments) {
@@ -92,6 +95,18 @@ TEST(CommandLine, ReadsEveryOption) {
              o.integerScale = true;
              o.place = PlayPlace::window;
          })},
+        {{"--show"}, with([](Options& o) { o.show = true; })},
+        {{"--show", "--show-port", "0", "--show-address", "127.0.0.1"}, with([](Options& o) {
+             o.show = true;
+             o.showPort = 0;
+             o.showAddress = "127.0.0.1";
+         })},
+        {{"--show-port=65535", "--record", "g", "--show", "--terminal"}, with([](Options& o) {
+             o.show = true;
+             o.showPort = 65535;
+             o.recordPath = "g";
+             o.place = PlayPlace::terminal;
+         })},
     };
     for (const GoodCase& c : cases) {
         const CommandLine got = parseCommandLine(c.arguments);
@@ -134,6 +149,18 @@ TEST(CommandLine, NamesWhatItCannotUse) {
          "--terminal-graphics needs the terminal, not --window"},
         {{"--terminal", "--integer-scale"}, "--integer-scale needs the window, not --terminal"},
         {{"--calm=1"}, "option '--calm' takes no value"},
+        {{"--show-port", "8000"}, "--show-port needs --show"},
+        {{"--show-address", "::1"}, "--show-address needs --show"},
+        {{"--show", "--play", "g"}, "--show and --play cannot both be given"},
+        {{"--show", "--show-port", "65536"},
+         "--show-port needs a port number from 0 to 65535, not '65536'"},
+        {{"--show", "--show-port", "-1"},
+         "--show-port needs a port number from 0 to 65535, not '-1'"},
+        {{"--show", "--show-port", "80a"},
+         "--show-port needs a port number from 0 to 65535, not '80a'"},
+        {{"--show", "--show-port="}, "--show-port needs a port number from 0 to 65535, not ''"},
+        {{"--show", "--show-port", "0000080"},
+         "--show-port needs a port number from 0 to 65535, not '0000080'"},
     };
     for (const auto& [arguments, error] : cases)
         EXPECT_EQ(parseCommandLine(arguments).error, error) << joined(arguments);
@@ -143,7 +170,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheErrorLinePointsToIt) {
     const std::string help = usageText();
     for (const char* option :
          {"--help", "--version", "--window", "--terminal", "--fullscreen", "--record FILE",
-          "--play FILE", "--speed N", "--terminal-graphics MODE", "--calm", "--integer-scale"})
+          "--play FILE", "--speed N", "--terminal-graphics MODE", "--calm", "--integer-scale",
+          "--show", "--show-port N", "--show-address ADDR"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(usageErrorLine("unknown option '--x'"),
               "warenwette: unknown option '--x' (see 'warenwette --help')\n");

@@ -1,0 +1,27 @@
+#pragma once
+// The picture as the show sends it to a phone: only the text cells (8 x 8 pixels) that changed
+// since the picture the phone has, or the whole picture where that is shorter. Pure.
+//
+// A binary message: byte 0 is 1 for a whole picture, followed by its 32000 bytes (two pixels a
+// byte, the left one in the high half, row by row); or 2 for cells, followed for each changed
+// cell by its number (row * 40 + column from 0, two bytes, low byte first) and its 32 bytes
+// (the cell's eight rows of eight pixels, packed the same way).
+
+#include <cstdint>
+#include <vector>
+
+#include "screen/picture.h"
+
+namespace ww::show {
+
+inline constexpr std::uint8_t wholePictureMessage = 1;
+inline constexpr std::uint8_t cellsMessage = 2;
+
+/// The message that turns the picture before into the picture after; empty when they are the
+/// same. Without a picture before, the whole picture.
+std::vector<std::uint8_t> pictureUpdate(const Picture* before, const Picture& after);
+
+/// Applies such a message to a picture; false (the picture unchanged) for a malformed one.
+bool applyPictureUpdate(const std::vector<std::uint8_t>& message, Picture& picture);
+
+}  // namespace ww::show

@@ -1,0 +1,63 @@
+#pragma once
+// The show's server: serves the phone page and the phones' WebSockets on the local network,
+// in a thread of its own. It knows the secret, the seats and the limits; the game knows none of
+// it and never waits for it.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "screen/picture.h"
+#include "screen/show/join_address.h"
+#include "screen/show/seats.h"
+
+namespace ww {
+
+class KeyInbox;
+
+namespace show {
+
+/// The limits that keep the show safe on a shared network.
+struct Limits {
+    int connections = 16;                      // phones and page requests at once
+    int keysPerSecond = 100;                   // from one phone
+    std::chrono::milliseconds silence{10000};  // without a valid message, before a close
+};
+
+struct ServerSettings {
+    std::string address = "0.0.0.0";  // the address to listen on
+    int port = defaultPort;
+    Limits limits;
+};
+
+class ShowServer {
+  public:
+    /// Listens on the address and port (0 picks a free port) with a new secret; null with the
+    /// reason when it cannot.
+    static std::unique_ptr<ShowServer> listen(const ServerSettings& settings, std::string& whyNot);
+    ~ShowServer();
+    ShowServer(const ShowServer&) = delete;
+    ShowServer& operator=(const ShowServer&) = delete;
+
+    /// The join address, secret included: "http://HOST:PORT/SECRET/".
+    const std::string& joinUrl() const;
+    /// The port it listens on.
+    int port() const;
+    /// Starts serving in its own thread; the phones' keys go to inbox, which must outlive it.
+    void start(KeyInbox& inbox);
+    /// The game's newest picture and what it waits for; from the game's thread, never blocks.
+    void publish(const Picture& picture, InputState input);
+    /// The game's newest picture, what it waits for left as it was.
+    void publish(const Picture& picture);
+    /// Says goodbye to the phones and stops the thread; also done on destruction.
+    void stop();
+
+    struct Impl;
+
+  private:
+    explicit ShowServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace show
+}  // namespace ww
