@@ -39,7 +39,8 @@ constexpr std::chrono::milliseconds probeTimeout{500};
 // and its keys, set up in this order and ended in the reverse one.
 class TerminalPlatform final : public Platform, public KeyInbox {
   public:
-    explicit TerminalPlatform(TerminalChoice choice) : choice_(std::move(choice)) {}
+    TerminalPlatform(TerminalChoice choice, std::optional<JoinCode> join)
+        : choice_(std::move(choice)), join_(std::move(join)) {}
     ~TerminalPlatform() override { close(); }
 
     void open() override;
@@ -59,6 +60,7 @@ class TerminalPlatform final : public Platform, public KeyInbox {
     bool blind() const { return renderer_->blind(); }
 
     TerminalChoice choice_;
+    std::optional<JoinCode> join_;
     std::unique_ptr<TerminalSignals> signals_;
     std::unique_ptr<CursesSession> session_;
     std::unique_ptr<TerminalRenderer> renderer_;
@@ -84,6 +86,8 @@ void TerminalPlatform::open() {
     renderer_ = std::make_unique<TerminalRenderer>(choice_.term, choice_.unicode, choice_.graphics,
                                                    session_->capabilities(),
                                                    [this] { return signals_->stopped(); });
+    if (join_)
+        renderer_->showJoin(*join_);
     input_ = std::make_unique<TerminalInput>(
         *signals_, [this] { renderer_->resized(); }, [this] { return blind(); });
     signals_->wakeOnWindowChange();
@@ -208,11 +212,12 @@ void TerminalPlatform::hold(std::chrono::milliseconds duration) {
 }  // namespace
 
 std::unique_ptr<Platform> createTerminalPlatform(std::string& whyNot,
-                                                 std::optional<GraphicsChoice> graphics) {
+                                                 std::optional<GraphicsChoice> graphics,
+                                                 std::optional<JoinCode> join) {
     std::optional<TerminalChoice> choice = chooseTerminal(graphics, whyNot);
     if (!choice)
         return nullptr;
-    return std::make_unique<TerminalPlatform>(std::move(*choice));
+    return std::make_unique<TerminalPlatform>(std::move(*choice), std::move(join));
 }
 
 }  // namespace ww

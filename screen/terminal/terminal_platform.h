@@ -5,14 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "screen/join_code.h"
 #include "screen/platform.h"
 #include "screen/terminal/terminal_graphics.h"
 
 namespace ww {
 
 /// A platform on the terminal of standard input and output, or null with the reason in whyNot;
-/// graphics as asked, else as WARENWETTE_TERMINAL_GRAPHICS says, else chosen by the terminal.
+/// graphics as asked, else as WARENWETTE_TERMINAL_GRAPHICS says, else chosen by the terminal;
+/// with a join code beside or below the picture for as long as it runs, where there is room.
 std::unique_ptr<Platform> createTerminalPlatform(
-    std::string& whyNot, std::optional<terminal::GraphicsChoice> graphics = std::nullopt);
+    std::string& whyNot, std::optional<terminal::GraphicsChoice> graphics = std::nullopt,
+    std::optional<JoinCode> join = std::nullopt);
 
 }  // namespace ww

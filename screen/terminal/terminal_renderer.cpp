@@ -90,6 +90,32 @@ void TerminalRenderer::usePixels(PixelProtocol protocol, CellPixels cell) {
     answeredCell_ = cell;
 }
 
+void TerminalRenderer::showJoin(const JoinCode& join) {
+    join_ = joinPanel(join);
+    cells_.invalidate();
+}
+
+// Half blocks hold two modules a cell; without them a cell has one colour, too coarse for a
+// code that fits.
+std::optional<JoinArrangement> TerminalRenderer::arrangeJoin(Extent terminal,
+                                                             Extent picture) const {
+    if (!join_ || !unicode_)
+        return std::nullopt;
+    return arrangeJoinPanel(terminal, picture, join_->extent);
+}
+
+void TerminalRenderer::drawJoin(Origin origin, bool cached) {
+    for (int line = 0; line < join_->extent.lines; ++line) {
+        for (int column = 0; column < join_->extent.columns; ++column) {
+            const Cell& cell = join_->at(line, column);
+            if (cached)
+                drawCell(origin.line + line, origin.column + column, cell);
+            else
+                putCell(origin.line + line, origin.column + column, cell);
+        }
+    }
+}
+
 void TerminalRenderer::finish() {
     if (pixels_)
         writeToTerminal(pixels_->removeAll());
@@ -120,8 +146,11 @@ char32_t TerminalRenderer::shownCharacter(char32_t character) const {
 }
 
 void TerminalRenderer::drawCell(int line, int column, const Cell& cell) {
-    if (!cells_.change(line, column, cell))
-        return;
+    if (cells_.change(line, column, cell))
+        putCell(line, column, cell);
+}
+
+void TerminalRenderer::putCell(int line, int column, const Cell& cell) {
     const StyledCell styled = styleCell(cell, capabilities_.depth, unicode_);
     attr_t attributes = styled.bold ? A_BOLD : A_NORMAL;
     int pair = 0;
@@ -180,6 +209,13 @@ bool TerminalRenderer::renderPixels(bool synchronized) {
             usableCell(answeredCell_, kernelCellPixels(STDOUT_FILENO), LINES, COLS);
         placement = placePicture(LINES, COLS, cell);
     }
+    // The picture moves aside, at its size, for a code in cells; the last line stays free.
+    std::optional<JoinArrangement> join;
+    if (placement &&
+        (join = arrangeJoin({LINES - 1, COLS}, {placement->lines, placement->columns}))) {
+        placement->line = join->picture.line;
+        placement->column = join->picture.column;
+    }
     if (!placement) {
         if (pixelPlacement_) {
             // Back to cells: every cell is painted again.
@@ -199,6 +235,8 @@ bool TerminalRenderer::renderPixels(bool synchronized) {
         pixelLines_ = LINES;
         pixelColumns_ = COLS;
         cells_.invalidate();
+        if (join)
+            drawJoin(join->panel, false);
     }
     // The picture shows the edit cursor itself: the terminal's stays hidden.
     placeCursor(Layout::full, Origin{0, 0});
@@ -239,7 +277,16 @@ void TerminalRenderer::render(bool synchronized) {
         // Resize leaves the terminal's contents unknown: paint every cell again.
         clearok(curscr, TRUE);
     }
-    const Origin origin = layoutOrigin(layout, LINES, COLS);
+    Origin origin = layoutOrigin(layout, LINES, COLS);
+    std::optional<JoinArrangement> join;
+    if (layout != Layout::tooSmall) {
+        const Extent picture = layout == Layout::full ? Extent{fullLines, fullColumns}
+                                                      : Extent{compactLines, compactColumns};
+        if ((join = arrangeJoin({LINES, COLS}, picture)))
+            origin = join->picture;
+    }
+    if (join && haveView_)
+        drawJoin(join->panel, true);
     if (layout == Layout::tooSmall) {
         drawTooSmall();
     } else if (haveView_ && layout == Layout::full) {

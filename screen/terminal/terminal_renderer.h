@@ -13,6 +13,7 @@
 #include "screen/picture.h"
 #include "screen/terminal/terminal_cells.h"
 #include "screen/terminal/terminal_graphics.h"
+#include "screen/terminal/terminal_join.h"
 #include "screen/terminal/terminal_pixels.h"
 #include "screen/terminal/terminal_session.h"
 #include "screen/terminal/terminal_symbols.h"
@@ -63,6 +64,9 @@ class TerminalRenderer {
     /// Draws the picture in pixels from now on, where it fits, in this protocol; cell is the
     /// size the terminal answered (unknown: the kernel's is asked at each frame).
     void usePixels(PixelProtocol protocol, CellPixels cell);
+    /// Shows this join code beside or below the picture from now on, where there is room for
+    /// it (on terminals with block characters).
+    void showJoin(const JoinCode& join);
     /// Draws this frame, at once as one update when synchronized.
     void show(const ScreenView& view, bool synchronized);
     /// Draws again after the terminal's size changed.
@@ -79,6 +83,9 @@ class TerminalRenderer {
     bool renderPixels(bool synchronized);
     bool writePicture(std::string_view bytes);
     void drawCell(int line, int column, const Cell& cell);
+    void putCell(int line, int column, const Cell& cell);
+    std::optional<JoinArrangement> arrangeJoin(Extent terminal, Extent picture) const;
+    void drawJoin(Origin origin, bool cached);
     void drawTooSmall();
     void drawFull(Origin origin);
     void drawCompact(Origin origin);
@@ -97,6 +104,7 @@ class TerminalRenderer {
     std::optional<EditCursor> editCursor_;
     bool haveView_ = false;
     std::unique_ptr<SymbolChooser> symbols_;
+    std::optional<JoinPanel> join_;
     CellCache cells_;
     CursorLook cursor_ = CursorLook::hidden;   // as the terminal shows it
     std::optional<CursorLook> pendingCursor_;  // to show once the update is out

@@ -70,14 +70,19 @@ type_line() {
     tm send-keys -t "$1" Enter
 }
 
-# The compact picture's 40 x 25 area of the pane, with the picture's block and shade characters
-# as blanks (the replay's frames show text only).
+# The compact picture's 40 x 25 area of the pane (at line and column, counted from 0, when given;
+# else where an 80 x 25 pane shows it), with the picture's block and shade characters as blanks
+# (the replay's frames show text only).
 pane_text() {
-    local line i=0 pad
-    pad=$(printf '%80s' '')
+    local line i=0 pad top=${2:-0} left=${3:-20} skipped=0
+    pad=$(printf '%*s' $((left + 40)) '')
     while IFS= read -r line && [ $i -lt 25 ]; do
+        if [ $skipped -lt "$top" ]; then
+            skipped=$((skipped + 1))
+            continue
+        fi
         line="${line}${pad}"
-        line="${line:20:40}"
+        line="${line:left:40}"
         printf '%s\n' "${line//[▀▄▌▐▖▗▘▙▚▛▜▝▞▟█░▒▓]/ }"
         i=$((i + 1))
     done < <(tm capture-pane -p -t "$1")
@@ -96,13 +101,13 @@ frame_text() {
     done < "$1"
 }
 
-# Waits until the pane shows the frame's text.
+# Waits until the pane shows the frame's text (at line and column, when given, as pane_text).
 expect_frame() {
     local session=$1 frame=$2 want got
     want=$(frame_text "$frame")
     local deadline
     for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
-        got=$(pane_text "$session")
+        got=$(pane_text "$session" "${3:-0}" "${4:-20}")
         [ "$got" == "$want" ] && return 0
         sleep 0.1
     done
