@@ -5,8 +5,8 @@
 # in a pane larger than 80 x 25 the moves are chosen at 80 x 25 and the count typed and the wheel
 # are measured at the size asked for. Then the first picture and one typed character once more on
 # each kind of terminal the compact picture serves: 256 colours, 8 colours (xterm), none (vt100)
-# and a Latin-1 locale (behind luit, with a locale made by localedef; skipped without them), and
-# in pixels, sixel in an xterm under Xvfb (skipped without them).
+# and a Latin-1 locale (behind luit, with a locale made by localedef; skipped without them). The
+# picture in pixels is measured by scripts/measure_pixels.py.
 # Usage: scripts/measure_terminal.sh [WARENWETTE] [COLUMNS LINES]
 #   WARENWETTE defaults to build/app/warenwette; the pane is 80 x 25 unless given.
 set -eu
@@ -153,36 +153,4 @@ if command -v luit > /dev/null && command -v localedef > /dev/null &&
         env "LOCPATH=$work" LANG=de_DE.ISO-8859-1 LC_ALL=de_DE.ISO-8859-1
 else
     echo "Latin-1:                          not measured (needs luit and localedef)"
-fi
-
-# ---- The picture in pixels: sixel in a 100 x 40 xterm (cells of 10 x 20) under Xvfb -----------
-# script(1) logs every byte the game writes to the xterm.
-if command -v Xvfb > /dev/null && command -v xterm > /dev/null &&
-    command -v xdotool > /dev/null && command -v script > /dev/null; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
-    xvfb=$!
-    xterm=""
-    trap 'kill $xterm $xvfb 2> /dev/null; tm kill-server 2> /dev/null; rm -rf "$work"' EXIT
-    while [ ! -s "$work/display" ]; do sleep 0.1; done
-    export DISPLAY=:$(cat "$work/display")
-    output=$work/pixels-output
-    xterm -ti vt340 -xrm 'XTerm*decTerminalID: vt340' -xrm 'XTerm*numColorRegisters: 256' \
-        -fn 10x20 -geometry 100x40+0+0 -T warenwette-measure \
-        -e script -q -f "$output" -c "'$game' --terminal" &
-    xterm=$!
-    window=$(xdotool search --sync --onlyvisible --name '^warenwette-measure$' | head -n 1)
-    while [ "$(size)" -lt 1000 ]; do sleep 0.1; done
-    settle
-    # The log starts with one line of its own.
-    header=$(head -n 1 "$output" | wc -c)
-    first=$(($(size) - header))
-    xdotool windowfocus --sync "$window" type 4
-    settle
-    typed=$(($(size) - header - first))
-    printf 'pixels (sixel, xterm 100 x 40):  %6d bytes, one typed character %d bytes (%.1f %%)\n' \
-        "$first" "$typed" "$(awk -v t="$typed" -v f="$first" 'BEGIN { print 100 * t / f }')"
-    kill $xterm
-    wait $xterm 2> /dev/null
-else
-    echo "pixels:                           not measured (needs Xvfb, xterm, xdotool and script)"
 fi

@@ -37,6 +37,8 @@ GUESSES = ["3", "2", "1", "0"]
 NOON = 43200
 # The wait at which the window is made too small and large again (a guess on the stage).
 RESIZED_AT = 6
+# The cell in screen pixels (the font 10x20).
+CELL = (10, 20)
 # What a screenshot gives before the picture is drawn whole: no colour of the game's.
 NOT_DRAWN = bytes([0x80]) * (WIDTH * HEIGHT * 3)
 
@@ -86,26 +88,33 @@ def sample(pixels, width, left, top, scale_x, scale_y):
     return bytes(out)
 
 
-class Xterm(window_e2e.Game):
-    """The game in an xterm: waits for pictures as the window's test does."""
+class PixelsGame(window_e2e.Game):
+    """The game in a terminal that shows pixels, started by this command line with the game's
+    own command last: waits for pictures as the window's test does."""
 
-    def __init__(self, display, program, directory):
+    def __init__(self, display, program, directory, command, title, env=()):
         self.display = display
         self.status = os.path.join(directory, "status")
         env = dict(display.env, LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC",
-                   FAKETIME_DONT_FAKE_MONOTONIC="1")
+                   FAKETIME_DONT_FAKE_MONOTONIC="1", **dict(env))
         env.pop("WARENWETTE_TERMINAL_GRAPHICS", None)
         env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"] + ":verify_asan_link_order=0"
-        # The game's exit status is noted, since xterm's own does not tell it.
-        game = "faketime -f '2026-12-23 12:00:00' '%s' --terminal; echo $? > '%s'" % (
-            program, self.status)
-        self.process = subprocess.Popen(XTERM + ["-e", "sh", "-c", game], env=env,
+        # The game starts once the terminal is ready to answer its questions at once (they
+        # are taken as no after half a second); its exit status is noted, since the terminal's
+        # own does not tell it.
+        ready = os.path.join(directory, "ready")
+        game = ("while [ ! -e '%s' ]; do sleep 0.05; done; "
+                "faketime -f '2026-12-23 12:00:00' '%s' --terminal; echo $? > '%s'"
+                % (ready, program, self.status))
+        self.process = subprocess.Popen(command + ["sh", "-c", game], env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         found = display.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                             "^%s$" % TITLE])
+                             "^%s$" % title], timeout=window_e2e.PATIENCE)
         self.window = found.split()[0].decode()
         self.scale = None
+        self.wait_until_ready()
+        open(ready, "w").close()
 
     def screenshot(self):
         ppm = self.display.run(["import", "-window", self.window, "-depth", "8", "ppm:-"])
@@ -117,8 +126,9 @@ class Xterm(window_e2e.Game):
         scale_x, scale_y = w // WIDTH, h // HEIGHT
         if scale_x != scale_y and scale_x * 6 != scale_y * 5:
             raise Failure("the picture is %d x %d per pixel" % (scale_x, scale_y))
-        # Centred: the margins differ by less than a cell (10 x 20) and the free last line.
-        if abs(left - (width - left - w)) > 10 or abs(top - (height - top - h)) > 40:
+        # Centred: the margins differ by less than a cell and the free last line.
+        cell_width, cell_height = self.cell()
+        if abs(left - (width - left - w)) > cell_width or abs(top - (height - top - h)) > 2 * cell_height:
             raise Failure("the picture at %d,%d %dx%d is not centred in %dx%d"
                           % (left, top, w, h, width, height))
         if self.scale is None:
@@ -126,6 +136,16 @@ class Xterm(window_e2e.Game):
             print("the picture: %dx%d at %d,%d, %d x %d screen pixels per pixel"
                   % (w, h, left, top, scale_x, scale_y))
         return sample(pixels, width, left, top, scale_x, scale_y)
+
+    def wait_until_ready(self):
+        """Until the terminal, its window shown, reads what the game writes."""
+
+    def cell(self):
+        """The terminal's cell in screen pixels."""
+        return CELL
+
+    def check(self, what):
+        """What else must hold once the picture at a wait is shown."""
 
     def ended(self):
         try:
@@ -138,35 +158,45 @@ class Xterm(window_e2e.Game):
             raise Failure("the game ended with status %s" % status)
 
 
+def play(replay, directory, start):
+    """A whole game in the terminal that start(directory) opens, every wait against the replay;
+    the number of waits."""
+    entries, frames = whole_game(replay, directory)
+    game = start(directory)
+    try:
+        for number, (kind, text) in enumerate(entries, start=1):
+            picture = picture_from_frame(os.path.join(frames, "%04d.png" % number))
+            game.wait_for_picture(picture, "wait %d" % number)
+            game.check("wait %d" % number)
+            if number == RESIZED_AT:
+                # Too small for the game, then as large as before: the picture comes back.
+                width, height = game.size()
+                game.resize(300, 200)
+                game.resize(width, height)
+                game.wait_for_picture(picture, "wait %d after a resize" % number)
+                game.check("wait %d after a resize" % number)
+            game.keys(list(text) + (["Return"] if kind == "line" else []))
+        game.ended()
+    finally:
+        game.kill()
+    return len(entries)
+
+
 def main():
     program, replay = window_e2e.program_and_replay(__doc__, TOOLS)
 
     with tempfile.TemporaryDirectory() as directory:
-        xterm = None
         display = None
         try:
-            entries, frames = whole_game(replay, directory)
             display = window_e2e.Display()
-            xterm = Xterm(display, program, directory)
-            for number, (kind, text) in enumerate(entries, start=1):
-                picture = picture_from_frame(os.path.join(frames, "%04d.png" % number))
-                xterm.wait_for_picture(picture, "wait %d" % number)
-                if number == RESIZED_AT:
-                    # Too small for the game, then as large as before: the picture comes back.
-                    width, height = xterm.size()
-                    xterm.resize(300, 200)
-                    xterm.resize(width, height)
-                    xterm.wait_for_picture(picture, "wait %d after a resize" % number)
-                xterm.keys(list(text) + (["Return"] if kind == "line" else []))
-            xterm.ended()
+            waits = play(replay, directory, lambda directory: PixelsGame(
+                display, program, directory, XTERM + ["-e"], TITLE))
         except window_e2e.FAILURES as error:
             return window_e2e.report(error)
         finally:
-            if xterm is not None:
-                xterm.kill()
             if display is not None:
                 display.stop()
-    print("ok: xterm showed the replay's picture at all %d waits of a whole game" % len(entries))
+    print("ok: xterm showed the replay's picture at all %d waits of a whole game" % waits)
     return 0
 
 
