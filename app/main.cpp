@@ -14,6 +14,7 @@
 
 #include "app/command_line.h"
 #include "game/game_state.h"
+#include "screen/join_code.h"
 #include "screen/platform.h"
 #include "screen/recording/playback_platform.h"
 #include "screen/recording/recording_platform.h"
@@ -29,29 +30,37 @@
 #endif
 #if WARENWETTE_HAVE_SHOW
 #include "screen/key_inbox.h"
+#include "screen/qr/qr_code.h"
 #include "screen/show/show_platform.h"
 #include "screen/show/show_server.h"
 #endif
 
 namespace {
 
-std::unique_ptr<ww::Platform> openWindow(const ww::Options& options, std::string& whyNot) {
+// A show's join code goes beside the picture, wherever it is played.
+using Join = std::optional<ww::JoinCode>;
+
+std::unique_ptr<ww::Platform> openWindow(const ww::Options& options, const Join& join,
+                                         std::string& whyNot) {
 #if WARENWETTE_HAVE_WINDOW
     return ww::createWindowPlatform(
         whyNot,
-        {.fullscreen = options.fullscreen, .integerScale = options.integerScale, .join = {}});
+        {.fullscreen = options.fullscreen, .integerScale = options.integerScale, .join = join});
 #else
     (void)options;
+    (void)join;
     whyNot = "this build has no window support";
     return nullptr;
 #endif
 }
 
-std::unique_ptr<ww::Platform> openTerminal(const ww::Options& options, std::string& whyNot) {
+std::unique_ptr<ww::Platform> openTerminal(const ww::Options& options, const Join& join,
+                                           std::string& whyNot) {
 #if WARENWETTE_HAVE_TERMINAL
-    return ww::createTerminalPlatform(whyNot, options.terminalGraphics);
+    return ww::createTerminalPlatform(whyNot, options.terminalGraphics, join);
 #else
     (void)options;
+    (void)join;
     whyNot = "this build has no terminal support";
     return nullptr;
 #endif
@@ -59,19 +68,20 @@ std::unique_ptr<ww::Platform> openTerminal(const ww::Options& options, std::stri
 
 // The place asked for, or by default a window when a display can be opened, else the terminal
 // we were started from.
-std::unique_ptr<ww::Platform> choosePlatform(const ww::Options& options, std::string& whyNot) {
+std::unique_ptr<ww::Platform> choosePlatform(const ww::Options& options, const Join& join,
+                                             std::string& whyNot) {
     if (options.place == ww::PlayPlace::window)
-        return openWindow(options, whyNot);
+        return openWindow(options, join, whyNot);
     if (options.place == ww::PlayPlace::terminal)
-        return openTerminal(options, whyNot);
-    if (auto window = openWindow(options, whyNot))
+        return openTerminal(options, join, whyNot);
+    if (auto window = openWindow(options, join, whyNot))
         return window;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         whyNot += ", and standard input and output are not a terminal to play in";
         return nullptr;
     }
     std::string whyNoTerminal;
-    if (auto terminal = openTerminal(options, whyNoTerminal))
+    if (auto terminal = openTerminal(options, join, whyNoTerminal))
         return terminal;
     whyNot += "; " + whyNoTerminal;
     return nullptr;
@@ -84,11 +94,12 @@ struct ShowServer {};
 #endif
 
 // What comes with the game besides the platform: a recording to write, or one to show, and
-// the show's server.
+// the show's server with its join code.
 struct Extras {
     std::unique_ptr<ww::ScriptWriter> recording;
     std::optional<ww::Script> shown;
     std::unique_ptr<ShowServer> show;
+    Join join;
 };
 
 // Listens for the phones and prints the join address, before any display is taken.
@@ -101,6 +112,9 @@ bool prepareShow(const ww::Options& options, Extras& extras, std::string& whyNot
     settings.port = options.showPort.value_or(settings.port);
     extras.show = ww::show::ShowServer::listen(settings, whyNot);
     if (!extras.show)
+        return false;
+    extras.join = ww::encodeJoinCode(extras.show->joinUrl(), whyNot);
+    if (!extras.join)
         return false;
     const std::string line = extras.show->joinUrl() + "\n";
     if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
@@ -181,7 +195,7 @@ int play(const ww::Options& options) {
     ww::setFlashPace(*calm ? ww::FlashPace::calm : ww::FlashPace::usual);
     try {
         if (prepareExtras(options, extras, whyNot))
-            platform = choosePlatform(options, whyNot);
+            platform = choosePlatform(options, extras.join, whyNot);
         // Only now that the game can start is the recording's file emptied or created.
         if (platform && extras.recording && !extras.recording->start(whyNot))
             platform.reset();

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""The join code beside the picture in a real window under Xvfb: a screenshot of the window,
-read by zbarimg, gives exactly the address the program printed, at 16:9 (the picture exactly
+"""A show's join code beside the picture in a real window under Xvfb: a screenshot of the
+window, read by zbarimg, gives exactly the address the program printed, at 16:9 (the picture exactly
 as the replay draws it, the code in the room beside it), at 4:3 (no room: the code in a panel
 beside a smaller picture) and taller than 4:3 (the code below the picture).
 
-usage: join_window_e2e.py WARENWETTE_REPLAY PROGRAM [ARGUMENT...]
-PROGRAM prints the address as its first line and then plays in the window.
+usage: join_window_e2e.py WARENWETTE_REPLAY WARENWETTE ARGUMENT...
+With the arguments, WARENWETTE prints the join address as its first line and then plays in the
+window.
 Exit 77 (skip) when Xvfb, zbarimg or their companions are missing, unless CI is set.
 """
 

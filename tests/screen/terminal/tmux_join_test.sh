@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# The join code in a real terminal, a tmux pane without a display: where the pane has the room,
-# the code in half blocks beside or below the picture reads back (rebuilt from the captured
-# cells and read by zbarimg) as the address, and the picture shows the replay's frame where the
-# arrangement puts it; where it has no room, the picture is where it always is and no code shows.
-# Usage: tmux_join_test.sh PROGRAM WARENWETTE_REPLAY
-# PROGRAM ADDRESS plays in the terminal with that address's join code.
+# A show's join code in a real terminal, a tmux pane without a display: the address is printed
+# before the game takes the terminal, and where the pane has the room, the code in half blocks
+# beside or below the picture reads back (rebuilt from the captured cells and read by zbarimg)
+# as that address, while the picture shows the replay's frame where the arrangement puts it;
+# where it has no room, the picture is where it always is and no code shows.
+# Usage: tmux_join_test.sh WARENWETTE WARENWETTE_REPLAY
 set -u
 
 game=$1
 replay=$2
 tmux_tools="zbarimg python3"
-# 37 characters: a code of 29 modules, 37 with the quiet zone; its panel 19 lines of half
-# blocks and one of text.
-address="http://10.0.0.2:8321/#Zq3x9LmP0aB7cD2"
-game_arguments=("$address")
+# Only ever on the loopback: the port the system picks.
+game_arguments=(--terminal --show --show-address 127.0.0.1 --show-port 0)
 # shellcheck source=tmux_lib.sh
 source "$(dirname "$0")/tmux_lib.sh"
 decoder="$(dirname "$0")/pane_code.py"
@@ -22,21 +20,31 @@ frames=$work/frames
 "$replay" --frames "$frames" - <<< "" > /dev/null 2>&1
 [ -e "$frames/0001.txt" ] || fail "the replay made no frame of the count prompt"
 
+# The address the game printed: the first line of the screen that the game's own covers.
+printed_address() {
+    tm capture-pane -a -J -p -t "$1" 2> /dev/null | grep -m 1 '^http://'
+}
+
 # What zbarimg reads in the session's pane, one line per code.
 pane_codes() {
     tm capture-pane -p -e -t "$1" | python3 "$decoder" "$work/$1.pbm"
 }
 
 expect_code() {
-    local deadline got
+    local deadline got="" address=""
     for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
-        got=$(pane_codes "$1")
-        [ "$got" == "$address" ] && return 0
+        address=$(printed_address "$1")
+        if [[ "$address" =~ ^http://127\.0\.0\.1:[0-9]+/[0-9a-f]{24,}/$ ]]; then
+            got=$(pane_codes "$1")
+            [ "$got" == "$address" ] && return 0
+        fi
         sleep 0.2
     done
-    fail "$1: the pane's code reads as '$got', not '$address' (the image: $work/$1.pbm)"
+    fail "$1: the pane's code reads as '$got', the address printed is '$address' (the image: $work/$1.pbm)"
 }
 
+# The address, 56 characters, makes a code of 33 modules, 41 with the quiet zone: a panel of 21
+# lines of half blocks and 2 of text, 41 columns wide.
 # Name, pane size, where the compact picture's text is (line, column), whether a code shows.
 while read -r name width height line column code; do
     pane_size="$width $height"
@@ -49,11 +57,11 @@ while read -r name width height line column code; do
             fail "$name: a code shows in a pane without room for it"
         fi
     fi
-    tm send-keys -t "$name" C-c
+    tm kill-session -t "$name"
 done << 'CASES'
-beside 90 30 2 5 yes
-below 50 48 1 5 yes
-narrow 78 25 0 19 no
+beside 90 30 2 3 yes
+below 50 50 0 5 yes
+narrow 82 25 0 21 no
 CASES
 
 # The whole picture in half blocks, the code beside it.
@@ -61,4 +69,4 @@ pane_size="380 110"
 start_game full
 expect_code full
 
-tmux_finish "ok: the join code read back beside and below the picture, and kept out of a pane without room"
+tmux_finish "ok: the join code read back as the printed address beside and below the picture, and kept out of a pane without room"
