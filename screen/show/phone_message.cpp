@@ -25,7 +25,8 @@ std::optional<std::vector<std::string_view>> wordsOf(std::string_view text) {
 
 // A decimal number without sign or leading zeros, at most limit.
 std::optional<std::int64_t> numberOf(std::string_view word, std::int64_t limit) {
-    if (word.empty() || word.size() > 12 || (word.size() > 1 && word[0] == '0'))
+    if (word.empty() || word.size() > 12 || (word.size() > 1 && word[0] == '0') ||
+        word.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
