@@ -1,0 +1,90 @@
+// The picture in pixels: the bytes of the wheel's first picture and of one flash, in sixel and
+// for kitty, at the scale of a 100 x 40 xterm (3 x 3) and at the largest the game draws
+// (10 x 12, 3200 x 2400 screen pixels).
+
+#include <benchmark/benchmark.h>
+
+#include "game/game_state.h"
+#include "game/wheel.h"
+#include "screen/headless/headless_platform.h"
+#include "screen/screen_internal.h"
+#include "screen/terminal/terminal_pixels.h"
+
+namespace ww {
+namespace {
+
+using terminal::PixelProtocol;
+
+// One flash: each of the eight sectors in the next colour after colour.
+void flashSectors(int& colour) {
+    for (const Point& point : sectorFillPoints) {
+        colour = colour % 15 + 1;
+        floodFill(point.x, point.y, colour, 0);
+    }
+}
+
+// The wheel as the game draws it, before and after one flash.
+struct WheelPictures {
+    Picture before{}, after{};
+};
+
+WheelPictures wheelPictures() {
+    HeadlessPlatform platform({}, {});
+    attachPlatform(platform);
+    setGraphicsMode();
+    GameState state;
+    drawWheel(state);
+    int colour = 1;
+    flashSectors(colour);
+    WheelPictures pictures;
+    pictures.before = screenState().picture;
+    flashSectors(colour);
+    pictures.after = screenState().picture;
+    closeScreen();
+    return pictures;
+}
+
+terminal::PixelPlacement placement(bool largest) {
+    return largest ? *terminal::placePicture(161, 400, {8, 15})
+                   : *terminal::placePicture(40, 100, {10, 20});
+}
+
+void firstPicture(benchmark::State& run, PixelProtocol protocol, bool largest) {
+    const WheelPictures pictures = wheelPictures();
+    const terminal::PixelPlacement where = placement(largest);
+    std::size_t bytes = 0;
+    for (auto _ : run) {
+        terminal::PixelScreen screen(protocol);
+        bytes = screen.update(pictures.before, where).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    run.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void wheelFlash(benchmark::State& run, PixelProtocol protocol, bool largest) {
+    const WheelPictures pictures = wheelPictures();
+    const terminal::PixelPlacement where = placement(largest);
+    terminal::PixelScreen screen(protocol);
+    std::size_t bytes = 0;
+    for (auto _ : run) {
+        run.PauseTiming();
+        screen.forget();
+        screen.update(pictures.before, where);
+        run.ResumeTiming();
+        bytes = screen.update(pictures.after, where).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    run.counters["bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK_CAPTURE(firstPicture, sixel3x3, PixelProtocol::sixel, false);
+BENCHMARK_CAPTURE(firstPicture, kitty3x3, PixelProtocol::kitty, false);
+BENCHMARK_CAPTURE(firstPicture, sixel10x12, PixelProtocol::sixel, true);
+BENCHMARK_CAPTURE(firstPicture, kitty10x12, PixelProtocol::kitty, true);
+BENCHMARK_CAPTURE(wheelFlash, sixel3x3, PixelProtocol::sixel, false);
+BENCHMARK_CAPTURE(wheelFlash, kitty3x3, PixelProtocol::kitty, false);
+BENCHMARK_CAPTURE(wheelFlash, sixel10x12, PixelProtocol::sixel, true);
+BENCHMARK_CAPTURE(wheelFlash, kitty10x12, PixelProtocol::kitty, true);
+
+}  // namespace
+}  // namespace ww
