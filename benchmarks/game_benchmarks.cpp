@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/wheel_flash.h"
 #include "game/game_state.h"
 #include "game/wheel.h"
 #include "screen/headless/headless_platform.h"
@@ -19,14 +20,6 @@
 
 namespace ww {
 namespace {
-
-// One flash's fills: each of the eight sectors in the next colour after colour.
-void flashSectors(int& colour) {
-    for (const Point& point : sectorFillPoints) {
-        colour = colour % 15 + 1;
-        floodFill(point.x, point.y, colour, 0);
-    }
-}
 
 void wheelFlash(benchmark::State& run) {
     HeadlessPlatform platform({}, {});

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/wheel_flash.h"
 #include "game/game_state.h"
 #include "game/wheel.h"
 #include "screen/headless/headless_platform.h"
@@ -14,14 +15,6 @@ namespace ww {
 namespace {
 
 using terminal::PixelProtocol;
-
-// One flash: each of the eight sectors in the next colour after colour.
-void flashSectors(int& colour) {
-    for (const Point& point : sectorFillPoints) {
-        colour = colour % 15 + 1;
-        floodFill(point.x, point.y, colour, 0);
-    }
-}
 
 // The wheel as the game draws it, before and after one flash.
 struct WheelPictures {
@@ -49,7 +42,7 @@ terminal::PixelPlacement placement(bool largest) {
                    : *terminal::placePicture(40, 100, {10, 20});
 }
 
-void firstPicture(benchmark::State& run, PixelProtocol protocol, bool largest) {
+void pixelsFirstPicture(benchmark::State& run, PixelProtocol protocol, bool largest) {
     const WheelPictures pictures = wheelPictures();
     const terminal::PixelPlacement where = placement(largest);
     std::size_t bytes = 0;
@@ -61,7 +54,7 @@ void firstPicture(benchmark::State& run, PixelProtocol protocol, bool largest) {
     run.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void wheelFlash(benchmark::State& run, PixelProtocol protocol, bool largest) {
+void pixelsFlash(benchmark::State& run, PixelProtocol protocol, bool largest) {
     const WheelPictures pictures = wheelPictures();
     const terminal::PixelPlacement where = placement(largest);
     terminal::PixelScreen screen(protocol);
@@ -77,14 +70,14 @@ void wheelFlash(benchmark::State& run, PixelProtocol protocol, bool largest) {
     run.counters["bytes"] = static_cast<double>(bytes);
 }
 
-BENCHMARK_CAPTURE(firstPicture, sixel3x3, PixelProtocol::sixel, false);
-BENCHMARK_CAPTURE(firstPicture, kitty3x3, PixelProtocol::kitty, false);
-BENCHMARK_CAPTURE(firstPicture, sixel10x12, PixelProtocol::sixel, true);
-BENCHMARK_CAPTURE(firstPicture, kitty10x12, PixelProtocol::kitty, true);
-BENCHMARK_CAPTURE(wheelFlash, sixel3x3, PixelProtocol::sixel, false);
-BENCHMARK_CAPTURE(wheelFlash, kitty3x3, PixelProtocol::kitty, false);
-BENCHMARK_CAPTURE(wheelFlash, sixel10x12, PixelProtocol::sixel, true);
-BENCHMARK_CAPTURE(wheelFlash, kitty10x12, PixelProtocol::kitty, true);
+BENCHMARK_CAPTURE(pixelsFirstPicture, sixel3x3, PixelProtocol::sixel, false);
+BENCHMARK_CAPTURE(pixelsFirstPicture, kitty3x3, PixelProtocol::kitty, false);
+BENCHMARK_CAPTURE(pixelsFirstPicture, sixel10x12, PixelProtocol::sixel, true);
+BENCHMARK_CAPTURE(pixelsFirstPicture, kitty10x12, PixelProtocol::kitty, true);
+BENCHMARK_CAPTURE(pixelsFlash, sixel3x3, PixelProtocol::sixel, false);
+BENCHMARK_CAPTURE(pixelsFlash, kitty3x3, PixelProtocol::kitty, false);
+BENCHMARK_CAPTURE(pixelsFlash, sixel10x12, PixelProtocol::sixel, true);
+BENCHMARK_CAPTURE(pixelsFlash, kitty10x12, PixelProtocol::kitty, true);
 
 }  // namespace
 }  // namespace ww
