@@ -1,0 +1,174 @@
+#!/usr/bin/env node
+'use strict';
+// Measures a show over loopback: the game in a terminal (a pseudo-terminal of script(1), 80 x 25,
+// the shared screen), phones in headless Chromium (isMobile, hasTouch).
+//  - A key typed on a phone to the new picture: on the shared screen (the terminal's bytes for
+//    it arrive) and on that phone (the changed cells arrive), median and worst of 100 keys.
+//  - The bytes that reach that phone for one typed character (WebSocket frames included).
+//  - The game's CPU over 10 s at a wait with 4 phones connected and idle.
+//  - The game's memory (VmRSS, VmHWM) with 16 connections, against the same wait without a show.
+//
+// usage: scripts/measure_show.js [BUILD]    BUILD defaults to build
+// Needs chromium, script(1) and tests/screen/web's playwright-core (npm ci there).
+// Prints its findings; judges nothing.
+
+const { spawn } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+
+const root = path.dirname(__dirname);
+const build = path.resolve(process.argv[2] || path.join(root, 'build'));
+const game = path.join(build, 'app', 'warenwette');
+const { chromium } = require(path.join(root, 'tests', 'screen', 'web', 'node_modules', 'playwright-core'));
+const hertz = 100;  // USER_HZ on Linux
+const sleep = (ms) => new Promise((resume) => setTimeout(resume, ms));
+
+// The game in an 80 x 25 pseudo-terminal; its output as it arrives, with the time.
+function startGame(show) {
+  const command = `stty cols 80 rows 25; exec ${game} --terminal --terminal-graphics text` +
+    (show ? ' --show --show-address 127.0.0.1 --show-port 0' : '');
+  const child = spawn('script', ['-qfec', command, '/dev/null'],
+                      { env: { ...process.env, TERM: 'xterm-256color', LANG: 'C.UTF-8' } });
+  const running = { child, output: '', arrivals: [] };
+  child.stdout.on('data', (data) => {
+    running.output += data.toString('latin1');
+    running.arrivals.push({ at: performance.now(), bytes: data.length });
+  });
+  return running;
+}
+
+async function until(what, test) {
+  const deadline = Date.now() + 60000;
+  while (!(await test())) {
+    if (Date.now() > deadline) throw new Error(`waited a minute for ${what}`);
+    await sleep(20);
+  }
+}
+
+// The game's own process: script's child.
+function gamePid(running) {
+  const children = fs.readFileSync(`/proc/${running.child.pid}/task/${running.child.pid}/children`, 'utf8')
+    .trim().split(/\s+/).filter(Boolean);
+  return Number(children[0]);
+}
+
+function cpuTicks(pid) {
+  const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(')').pop().trim().split(/\s+/);
+  return Number(fields[11]) + Number(fields[12]);
+}
+
+function memory(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  const value = (name) => Number(new RegExp(`${name}:\\s+(\\d+)`).exec(status)[1]);
+  return { rss: value('VmRSS'), peak: value('VmHWM') };
+}
+
+// Records in the page when each message arrives and how long it is, and when keys go out.
+function instrument() {
+  window.measured = { sent: [], arrived: [] };
+  const send = WebSocket.prototype.send;
+  WebSocket.prototype.send = function (data) {
+    if (typeof data === 'string' && data.startsWith('keys')) window.measured.sent.push(performance.now());
+    return send.call(this, data);
+  };
+  const listen = (socket) => socket.addEventListener('message', (event) => {
+    const length = typeof event.data === 'string' ? new TextEncoder().encode(event.data).length
+                                                   : event.data.byteLength;
+    window.measured.arrived.push({ at: performance.now(), length, binary: typeof event.data !== 'string' });
+  });
+  const Original = WebSocket;
+  window.WebSocket = function (...args) {
+    const socket = new Original(...args);
+    listen(socket);
+    return socket;
+  };
+  window.WebSocket.prototype = Original.prototype;
+  Object.assign(window.WebSocket, { OPEN: 1, CLOSED: 3, CONNECTING: 0, CLOSING: 2 });
+}
+
+const frameBytes = (length) => length + (length < 126 ? 2 : length < 65536 ? 4 : 10);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function phone(browser, url) {
+  const context = await browser.newContext({ isMobile: true, hasTouch: true,
+                                             viewport: { width: 390, height: 844 } });
+  const page = await context.newPage();
+  await page.addInitScript(instrument);
+  await page.goto(url);
+  await until('a seat', async () => (await page.evaluate(() => warenwettePhone.status())) !== null);
+  return { context, page, cdp: await context.newCDPSession(page) };
+}
+
+async function main() {
+  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium' });
+  const running = startGame(true);
+  await until('the join address', () => /http:\/\/\S+\//.test(running.output));
+  const url = /http:\/\/\S+\//.exec(running.output)[0];
+  const pid = gamePid(running);
+  const phones = [];
+  for (let i = 0; i < 4; ++i) phones.push(await phone(browser, url));
+  await until('the count prompt', () => running.output.includes('ANZAHL'));
+  await sleep(1000);
+
+  // CPU at the count prompt with four idle phones.
+  const before = cpuTicks(pid);
+  await sleep(10000);
+  const cpu = (cpuTicks(pid) - before) / hertz / 10 * 100;
+
+  // 100 keys from phone 1 into the count prompt's line (its line keeps them all).
+  const first = phones[0];
+  await first.page.tap('#picture');
+  const screenTimes = [], phoneTimes = [], bytes = [];
+  for (let key = 0; key < 100; ++key) {
+    const arrivalsBefore = running.arrivals.length;
+    const seen = await first.page.evaluate(() => window.measured.arrived.length);
+    const start = performance.now();
+    await first.cdp.send('Input.insertText', { text: String(key % 10) });
+    await until('the picture on the phone', async () =>
+      (await first.page.evaluate((seen) => window.measured.arrived.slice(seen).some((m) => m.binary), seen)));
+    await until('the terminal', () => running.arrivals.length > arrivalsBefore);
+    screenTimes.push(running.arrivals[arrivalsBefore].at - start);
+    const { sent, arrived } = await first.page.evaluate(() => window.measured);
+    const picture = arrived.slice(seen).find((m) => m.binary);
+    phoneTimes.push(picture.at - sent[sent.length - 1]);
+    await sleep(150);  // everything of this key is in
+    const after = await first.page.evaluate(() => window.measured.arrived.length);
+    const messages = (await first.page.evaluate(() => window.measured.arrived)).slice(seen, after);
+    bytes.push(messages.reduce((sum, m) => sum + frameBytes(m.length), 0));
+  }
+
+  // 16 connections: the four phones and twelve more pages' sockets.
+  const extra = [];
+  for (let i = 0; i < 12; ++i) {
+    const page = await phones[i % 4].context.newPage();
+    await page.goto(url);
+    extra.push(page);
+  }
+  await sleep(2000);
+  const withShow = memory(pid);
+  running.child.kill();
+  await browser.close();
+
+  const plain = startGame(false);
+  await until('the count prompt', () => plain.output.includes('ANZAHL'));
+  await sleep(1000);
+  const withoutShow = memory(gamePid(plain));
+  plain.child.kill();
+
+  const ms = (value) => `${value.toFixed(1)} ms`;
+  console.log(`key from a phone to the shared screen (terminal): median ${ms(median(screenTimes))}, ` +
+              `worst ${ms(Math.max(...screenTimes))} of 100`);
+  console.log(`key from a phone to its picture on that phone: median ${ms(median(phoneTimes))}, ` +
+              `worst ${ms(Math.max(...phoneTimes))} of 100`);
+  const over = bytes.filter((count) => count > 300).length;
+  console.log(`bytes to that phone per typed character: median ${median(bytes)}, most ` +
+              `${Math.max(...bytes)}; ${over} of 100 over 300 (the line wrapping, the screen scrolling)`);
+  console.log(`CPU over 10 s at the count prompt with 4 idle phones: ${cpu.toFixed(2)} %`);
+  console.log(`memory with 16 connections: VmRSS ${withShow.rss} KiB, VmHWM ${withShow.peak} KiB; ` +
+              `without a show at the same wait: VmRSS ${withoutShow.rss} KiB, VmHWM ${withoutShow.peak} KiB`);
+}
+
+main().catch((error) => {
+  console.error(error.stack || error);
+  process.exit(1);
+});
