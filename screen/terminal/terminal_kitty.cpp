@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <vector>
@@ -58,6 +59,8 @@ class Deflater {
             stream_.next_out = buffer.data();
             stream_.avail_out = static_cast<uInt>(buffer.size());
             status = deflate(&stream_, flush);
+            if (status == Z_STREAM_ERROR)
+                throw std::runtime_error("zlib cannot pack the image");
             out_.append(reinterpret_cast<const char*>(buffer.data()),
                         buffer.size() - stream_.avail_out);
         } while (stream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
@@ -82,10 +85,6 @@ std::string base64(std::string_view data) {
             out += j <= count ? alphabet[bits >> (18 - 6 * j) & 63] : '=';
     }
     return out;
-}
-
-std::string keysWithArea(std::string keys, ScaledArea area) {
-    return keys + ",x=" + std::to_string(area.x) + ",y=" + std::to_string(area.y);
 }
 
 }  // namespace
@@ -178,7 +177,8 @@ std::string kittyShow(const Picture& picture, int scaleX, int scaleY, int offset
 
 std::string kittyEdit(const Picture& picture, int scaleX, int scaleY, ScaledArea area) {
     // Frame 1 edited in place: the image and its placement stay the only ones.
-    return kittyCommand(keysWithArea("a=f,f=100,i=" + std::to_string(kittyImageId) + ",r=1", area),
+    return kittyCommand("a=f,f=100,i=" + std::to_string(kittyImageId) +
+                            ",r=1,x=" + std::to_string(area.x) + ",y=" + std::to_string(area.y),
                         picturePng(picture, scaleX, scaleY, area));
 }
 
