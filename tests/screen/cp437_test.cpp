@@ -37,6 +37,13 @@ TEST(Cp437, CodesShowTheirPcCharacters) {
     }
 }
 
+TEST(Cp437, LookalikesTypedForAGlyphGiveIt) {
+    EXPECT_EQ(unicodeToCp437(U'\u03B2'), 225);  // beta for sharp s
+    EXPECT_EQ(unicodeToCp437(U'\u03BC'), 230);  // mu for the micro sign
+    EXPECT_EQ(unicodeToCp437(U'\u2126'), 234);  // the ohm sign for omega
+    EXPECT_EQ(unicodeToCp437(U'\u2211'), 228);  // the sum sign for sigma
+}
+
 TEST(Cp437, UnicodeWithoutAGlyphHasNoCode) {
     EXPECT_EQ(unicodeToCp437(U'\0'), std::nullopt);
     EXPECT_EQ(unicodeToCp437(U'\u20AC'), std::nullopt);

@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"&H10000", tooLarge, 0}, IntegerCase{"&8", wrong, 0},
         IntegerCase{"& H3", wrong, 0}, IntegerCase{"drei", wrong, 0}, IntegerCase{"5,5", wrong, 0},
         IntegerCase{"3x", wrong, 0}, IntegerCase{"3 %", ok, 3}, IntegerCase{"1\t2\n", ok, 12},
-        IntegerCase{"- 5", ok, -5}, IntegerCase{"00012", ok, 12}, IntegerCase{"1.2.3", wrong, 0},
-        IntegerCase{"--1", wrong, 0}));
+        IntegerCase{"- 5", ok, -5}, IntegerCase{"00012", ok, 12}, IntegerCase{"0000000001", ok, 1},
+        IntegerCase{"1.2.3", wrong, 0}, IntegerCase{"--1", wrong, 0}));
 
 using SingleCase = ConversionCase<Single, float>;
 class SingleConversion : public ::testing::TestWithParam<SingleCase> {};

@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"EndAndCtrlN", typed("ab") + std::vector{ctrl('K'), ctrl('N')}, "ab", 2},
         EditCase{"CtrlLeftToPreviousWord", typed("one two") + std::vector{ext(scan::ctrlLeft)},
                  "one two", 4},
+        EditCase{"CtrlLeftTakesDigitsAsPartOfAWord",
+                 typed("a 12") + std::vector{ext(scan::ctrlLeft)}, "a 12", 2},
         EditCase{"CtrlBTwice", typed("one, two") + std::vector{ctrl('B'), ctrl('B')}, "one, two",
                  0},
         EditCase{"CtrlRightToNextWord",
@@ -194,6 +196,12 @@ TEST_F(LineEntryTest, AnEditAfterTheLineScrolledIsDrawnWhereItsCharacterMoved) {
     EXPECT_EQ(name, "X" + std::string(49, 'n'));
     EXPECT_EQ(textRow(22), "? X" + std::string(37, 'n'));
     EXPECT_EQ(trimmedRow(23), std::string(12, 'n'));
+    // Cleared, the line leaves the cursor at its start, which moved up with the scroll.
+    EXPECT_EQ(
+        enter<ByteString>(typed(std::string(50, 'n')) + std::vector{escape} + typed("\r"), 24, 1),
+        "");
+    EXPECT_EQ(trimmedRow(23), "?");
+    EXPECT_EQ(screen().cursorRow, 24);
 }
 
 TEST_F(LineEntryTest, ShorteningTheLineBlanksWhatItNoLongerCovers) {

@@ -18,7 +18,8 @@ TEST(RandomGenerator, StartsFromThePublishedSeedsAndValues) {
 }
 
 TEST(RandomGenerator, WrapsModuloTwoToTheTwentyFour) {
-    setRandomSeed(16777215);
+    setRandomSeed(0x1FFFFFF);
+    EXPECT_EQ(randomSeed(), 16777215u);
     nextRandom();
     EXPECT_EQ(randomSeed(), 12999366u);
 }

@@ -128,6 +128,7 @@ TEST_F(TextScreenTest, Row25PrintsThenTheLineEndScrollsRowsAbove) {
 TEST_F(TextScreenTest, ClearScreenInPendingWrapStartsAtHome) {
     locate(10, 1);
     printText(std::string(40, 'c'), false);
+    drawLine(0, 0, 5, 5, 2);
     clearScreen();
     printText("home", false);
     EXPECT_EQ(trimmedRow(1), "home");
@@ -173,6 +174,17 @@ TEST_F(TextScreenTest, AFatalStopPausesThenWaitsForAKeyTypedAfterThePause) {
         {Kind::show, ShowMoment::end, {}, 1},
     };
     EXPECT_EQ(testing::callsFrom(platform(), before), expected);
+}
+
+TEST_F(TextScreenTest, SetGraphicsModeStartsAFreshScreen) {
+    locate(25, 40);  // the grid's last cell is in it
+    printText("x", false);
+    drawLine(0, 0, 5, 5, 2);
+    setGraphicsMode();
+    EXPECT_EQ(screen().picture, Picture{});
+    EXPECT_TRUE(testing::currentFrame().textIsEmpty());
+    expectCursor(1, 1);
+    EXPECT_EQ(screen().lastPoint, (Point{160, 100}));
 }
 
 TEST_F(TextScreenTest, LocateOutsideTheGridIsAFatalError) {
