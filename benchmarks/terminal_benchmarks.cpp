@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <random>
+
 #include "benchmarks/wheel_flash.h"
 #include "game/game_state.h"
 #include "game/wheel.h"
@@ -70,6 +73,22 @@ void pixelsFlash(benchmark::State& run, PixelProtocol protocol, bool largest) {
     run.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// The costliest picture there can be: a random colour at every pixel, at the largest scale.
+void pixelsWorstPicture(benchmark::State& run, PixelProtocol protocol) {
+    Picture picture{};
+    std::mt19937 random(7);
+    for (std::uint8_t& pixel : picture)
+        pixel = static_cast<std::uint8_t>(random() % colourCount);
+    const terminal::PixelPlacement where = placement(true);
+    std::size_t bytes = 0;
+    for (auto _ : run) {
+        terminal::PixelScreen screen(protocol);
+        bytes = screen.update(picture, where).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    run.counters["bytes"] = static_cast<double>(bytes);
+}
+
 BENCHMARK_CAPTURE(pixelsFirstPicture, sixel3x3, PixelProtocol::sixel, false);
 BENCHMARK_CAPTURE(pixelsFirstPicture, kitty3x3, PixelProtocol::kitty, false);
 BENCHMARK_CAPTURE(pixelsFirstPicture, sixel10x12, PixelProtocol::sixel, true);
@@ -78,6 +97,8 @@ BENCHMARK_CAPTURE(pixelsFlash, sixel3x3, PixelProtocol::sixel, false);
 BENCHMARK_CAPTURE(pixelsFlash, kitty3x3, PixelProtocol::kitty, false);
 BENCHMARK_CAPTURE(pixelsFlash, sixel10x12, PixelProtocol::sixel, true);
 BENCHMARK_CAPTURE(pixelsFlash, kitty10x12, PixelProtocol::kitty, true);
+BENCHMARK_CAPTURE(pixelsWorstPicture, sixel10x12, PixelProtocol::sixel)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ww
