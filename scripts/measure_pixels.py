@@ -14,6 +14,7 @@ Prints its findings; judges nothing.
 import os
 import re
 import shutil
+import signal
 import sys
 import tempfile
 import time
@@ -59,12 +60,23 @@ class Log:
 
 
 def logged_program(directory, program, log):
-    """A program that runs the game (with its arguments) under script(1), logged to log."""
+    """A program that runs the game (with its arguments) under script(1), logged to log; the
+    pid of script(1) goes into script.pid beside it."""
     path = os.path.join(directory, "logged-game")
     with open(path, "w") as file:
-        file.write('#!/bin/sh\nexec script -q -f -e "%s" -c "\'%s\' $*"\n' % (log, program))
+        file.write('#!/bin/sh\necho $$ > "%s"\nexec script -q -f -e "%s" -c "\'%s\' $*"\n'
+                   % (os.path.join(directory, "script.pid"), log, program))
     os.chmod(path, 0o755)
     return path
+
+
+def stop_script(directory):
+    """Ends script(1) and with it the game, which a killed terminal leaves behind them."""
+    try:
+        with open(os.path.join(directory, "script.pid")) as file:
+            os.kill(int(file.read()), signal.SIGTERM)
+    except (FileNotFoundError, ProcessLookupError, ValueError):
+        pass
 
 
 def measure(name, replay, directory, start):
@@ -85,6 +97,7 @@ def measure(name, replay, directory, start):
         game.ended()
     finally:
         game.kill()
+        stop_script(directory)
     data = log.data()
     flashes = [len(update) for update in SYNCHRONIZED.findall(data)]
     print("%-28s first picture %7d bytes, one typed character %5d bytes, whole game (%d waits) "
