@@ -171,7 +171,7 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     // Sends what changed since the last message, newest first: the seat and turn, then the
     // picture, from the picture this phone already has. One write at a time.
     void kick() {
-        if (writing_ || closed_ || seat_ < 0)
+        if (writing_ || closed_ || !greeted_)
             return;
         if (statusDue_) {
             statusDue_ = false;
@@ -229,20 +229,20 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
 
     bool act(const PhoneMessage& message) {
         if (const auto* hello = std::get_if<Hello>(&message)) {
-            if (seat_ >= 0)
+            if (greeted_)
                 return false;
+            greeted_ = true;
             token_ = hello->token.value_or("");
-            seat_ = server_.seats.join(token_, randomHex(tokenBytes));
+            server_.seats.join(token_, randomHex(tokenBytes));
             server_.everyPhone(&PhoneSession::statusChanged);
             return true;
         }
-        if (seat_ < 0)
+        if (!greeted_)
             return false;  // hello comes first
         if (const auto* typed = std::get_if<TypedKeys>(&message))
             return type(typed->keys);
         if (const auto* request = std::get_if<SeatRequest>(&message)) {
-            if (server_.seats.move(token_, request->seat))
-                seat_ = request->seat;
+            server_.seats.move(token_, request->seat);
             server_.everyPhone(&PhoneSession::statusChanged);
             return true;
         }
@@ -252,7 +252,7 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     bool type(const std::vector<Key>& keys) {
         if (!rate_.take(keys.size(), nowMs()))
             return false;  // a flood
-        const std::vector<Key> through = keysLetThrough(keys, seat_, server_.input);
+        const std::vector<Key> through = keysLetThrough(keys, seat(), server_.input);
         if (!through.empty() && server_.inbox != nullptr)
             server_.inbox->deliverKeys(through);
         if (through.size() < keys.size()) {
@@ -263,6 +263,10 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
             server_.everyPhone(&PhoneSession::statusChanged);
         return true;
     }
+
+    // The seat held by this phone's token, which another connection with the same token (a
+    // second tab, a reload before this one is gone) may have moved.
+    int seat() const { return server_.seats.seatOf(token_); }
 
     void awaitSilence() {
         silence_.expires_after(server_.limits.silence);
@@ -286,9 +290,9 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
 
     std::string status() const {
         std::string free;
-        for (const int seat : server_.seats.freeSeats())
-            free += (free.empty() ? "" : ",") + std::to_string(seat);
-        return "{\"seat\":" + std::to_string(seat_) + ",\"token\":\"" + token_ + "\",\"free\":[" +
+        for (const int number : server_.seats.freeSeats())
+            free += (free.empty() ? "" : ",") + std::to_string(number);
+        return "{\"seat\":" + std::to_string(seat()) + ",\"token\":\"" + token_ + "\",\"free\":[" +
                free + "],\"input\":\"" + inputName(server_.input.kind) +
                "\",\"player\":" + std::to_string(server_.input.player) +
                ",\"refused\":" + (refused_ ? "true" : "false") + "}";
@@ -301,7 +305,7 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     asio::steady_timer silence_;
     KeyRate rate_;
     std::string token_;
-    int seat_ = -1;  // -1 until the phone says hello
+    bool greeted_ = false;  // the phone has said hello
     bool writing_ = false;
     bool closed_ = false;
     bool statusDue_ = false;

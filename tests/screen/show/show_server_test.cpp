@@ -277,6 +277,31 @@ TEST(ShowServer, KeysOnlyFromThePhoneWhoseTurnItIs) {
     EXPECT_EQ(served.inbox.keysOnceThere(7), keysOf("Bert\nxj"));
 }
 
+TEST(ShowServer, TwoConnectionsWithOneTokenShareItsSeat) {
+    Served served;
+    Phone tab(served), secondTab(served), other(served);
+    tab.say("hello");
+    const std::string status = tab.nextStatus();
+    const std::string token = status.substr(status.find("\"token\":\"") + 9, 32);
+    secondTab.say("hello " + token);
+    EXPECT_TRUE(has(secondTab.nextStatus(), "\"seat\":1,"));
+    // The second tab moves the phone to seat 3; the first tab hears it, and seat 1 is free.
+    secondTab.say("seat 3");
+    while (!has(tab.nextStatus(), "\"seat\":3,")) {
+    }
+    other.say("hello");
+    EXPECT_TRUE(has(other.nextStatus(), "\"seat\":1,"));
+
+    Picture picture{};
+    served.server->publish(picture, InputState{InputKind::lineEntry, 1});
+    tab.say(keysMessage("Anna\n"));
+    tab.say("seat 2");  // heard by the others once the keys before it are dealt with
+    while (!has(other.nextStatus(), "\"free\":[3,4]")) {
+    }
+    other.say(keysMessage("Bert\n"));
+    EXPECT_EQ(served.inbox.keysOnceThere(5), keysOf("Bert\n"));
+}
+
 TEST(ShowServer, ASlowPhoneGetsTheNewestPicture) {
     Served served;
     Phone phone(served);
