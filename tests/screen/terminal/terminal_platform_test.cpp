@@ -3,6 +3,8 @@
 
 #include "screen/terminal/terminal_platform.h"
 
+#include "screen/key_inbox.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -45,6 +47,7 @@ struct ChildSetup {
     const char* term = "xterm-256color";
     const char* locale = nullptr;  // LC_ALL, when given
     bool editCursor = false;       // a line entry's cursor, in overwrite and then insert mode
+    std::vector<Key> delivered;    // keys another thread delivers 3 s after the picture
 };
 
 // Runs the platform in a child on a new 80 x 25 pseudo-terminal. The child opens the platform,
@@ -140,6 +143,15 @@ class PlatformOnPty {
                 cursor = EditCursor{3, 5, false};
             platform->show(ScreenView{picture, text, cursor}, ShowMoment::keyWait);
             report(results, "ready");
+            std::thread delivering;
+            if (!setup.delivered.empty()) {
+                delivering = std::thread([&] {
+                    // Long enough for the wait to block for good, past every timeout of its.
+                    std::this_thread::sleep_for(3s);
+                    dynamic_cast<KeyInbox&>(*platform).deliverKeys(setup.delivered);
+                });
+                delivering.detach();
+            }
             for (int i = 0; i < keysToRead; ++i) {
                 const Key key = platform->waitKey();
                 report(results, "key " + std::to_string(key.code) + " " + std::to_string(key.scan));
@@ -246,6 +258,14 @@ TEST(TerminalPlatform, TerminalBytesBecomeTheGamesKeys) {
     EXPECT_NE(pty.terminalOutput().find('\a', before), std::string::npos) << "no beep for the euro";
 }
 
+TEST(TerminalPlatform, KeysDeliveredFromAnotherThreadWakeTheWait) {
+    ChildSetup setup;
+    setup.delivered = {characterKey('b'), extendedKey(scan::del)};
+    PlatformOnPty pty(2, false, setup);
+    pty.waitUntilShown();
+    EXPECT_EQ(pty.finish(), "ready\nkey 98 0\nkey 0 83\nsettings restored\n");
+}
+
 TEST(TerminalPlatform, StopSignalsEndTheWaitAndGiveTheTerminalBack) {
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
@@ -271,7 +291,9 @@ TEST(TerminalPlatform, ALostTerminalEndsTheWait) {
 // The cursor's shape goes out with the screen updates, inside the alternate screen: not at the
 // end, after the terminal has left it.
 TEST(TerminalPlatform, CursorShapeReachesTheTerminalWithTheUpdates) {
-    PlatformOnPty pty(1, false, ChildSetup{.editCursor = true});
+    ChildSetup setup;
+    setup.editCursor = true;
+    PlatformOnPty pty(1, false, setup);
     pty.waitUntilShown();
     pty.type("");
     const std::size_t beforeKey = pty.terminalOutput().size();
