@@ -86,13 +86,14 @@ int countOf(const std::vector<Frame>& frames, std::string_view wanted) {
     return count;
 }
 
-// The text on row 17 from podium 1's column, as the first guess was printed.
+// The text on row 17 from podium 1's column, as the first guess was printed; the test fails
+// when no frame shows one.
 std::string firstGuessShown(const Player& player) {
     for (const Frame& frame : player.frames()) {
         if (frame.row(17).substr(2, 3) != "   ")
             return frame.row(17).substr(2, 8);
     }
-    return "";
+    throw std::runtime_error("no frame shows a guess on row 17");
 }
 
 const std::vector<BadInputCase> badInputCases{
