@@ -25,6 +25,7 @@ Layout chooseLayout(int lines, int columns);
 /// The top left terminal cell of the rendering, centred in the terminal.
 struct Origin {
     int line, column;
+    friend bool operator==(const Origin&, const Origin&) = default;
 };
 /// Where a layout's area starts in a terminal of this size (0, 0 when it does not fit).
 Origin layoutOrigin(Layout layout, int lines, int columns);
