@@ -4,6 +4,8 @@
 #   run.sh page REPLAY WORK [PAGE]   whole games in headless Chromium against the replay; builds
 #                                    the page with the web preset into WORK/build unless given
 #   run.sh firefox REPLAY WORK [PAGE]  the same game in headless Firefox
+#   run.sh site REPLAY WORK [SITE]   the site folder served, installed and played offline in
+#                                    headless Chromium; builds it into WORK/build unless given
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 sourceDir=$(cd "$here/../../.." && pwd)
@@ -20,10 +22,10 @@ case "${1:-}" in
 keys)
     exec node --test "$here/keys_test.js"
     ;;
-page | firefox)
+page | firefox | site)
     [ $# -ge 3 ] || { echo "usage: run.sh $1 REPLAY WORK [PAGE]" >&2; exit 2; }
     test=$1 replay=$2 work=$3 page=${4:-}
-    if [ "$test" = page ]; then
+    if [ "$test" != firefox ]; then
         command -v chromium >/dev/null || [ -n "${CHROMIUM:-}" ] || missing "chromium is not installed"
     else
         command -v firefox-esr >/dev/null || [ -n "${FIREFOX:-}" ] || missing "firefox-esr is not installed"
@@ -39,6 +41,10 @@ page | firefox)
         export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
         (cd "$sourceDir" && cmake --preset web -B "$work/build" >/dev/null && cmake --build "$work/build")
         page=$work/build/app/warenwette.html
+        [ "$test" != site ] || page=$work/build/app/site
+    fi
+    if [ "$test" = site ]; then
+        exec node "$here/site_test.js" "$page" "$replay" "$work/site"
     fi
     if [ "$test" = page ]; then
         exec node "$here/page_test.js" "$page" "$replay" "$work/run"
@@ -46,7 +52,7 @@ page | firefox)
     exec node "$here/firefox_test.js" "$page" "$replay" "$work/firefox"
     ;;
 *)
-    echo "usage: run.sh keys | run.sh page|firefox REPLAY WORK [PAGE]" >&2
+    echo "usage: run.sh keys | run.sh page|firefox|site REPLAY WORK [PAGE]" >&2
     exit 2
     ;;
 esac
