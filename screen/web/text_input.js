@@ -7,10 +7,11 @@
 var warenwetteTextInput = (function () {
   'use strict';
 
-  // Edits that on-screen keyboards send as input rather than as keys.
+  // Edits that on-screen keyboards send as input rather than as keys, by the browser's names
+  // (quoted, so that a minifier keeps them).
   var inputKeys = {
-    deleteContentBackward: 'Backspace', deleteContentForward: 'Delete',
-    insertLineBreak: 'Enter', insertParagraph: 'Enter',
+    'deleteContentBackward': 'Backspace', 'deleteContentForward': 'Delete',
+    'insertLineBreak': 'Enter', 'insertParagraph': 'Enter',
   };
 
   // The text put in between what the field held before and what it holds now.

@@ -197,15 +197,15 @@ async function spoken(page) {
   };
 }
 
-// Keeps every text the live region is given, one entry each time it is written.
+// Keeps every text the live region is given, one entry each time it is written. It listens from
+// the start: the game may speak its first wait before the document has finished loading.
 function listenToLiveRegion() {
   window.heard = [];
-  window.addEventListener('DOMContentLoaded', () => {
-    new MutationObserver((records) => {
-      const added = records.flatMap((record) => Array.from(record.addedNodes));
-      if (added.length > 0) window.heard.push(added.map((node) => node.textContent).join('\n'));
-    }).observe(document.getElementById('spoken'), { childList: true });
-  });
+  new MutationObserver((records) => {
+    const added = records.filter((record) => record.target.id === 'spoken')
+      .flatMap((record) => Array.from(record.addedNodes));
+    if (added.length > 0) window.heard.push(added.map((node) => node.textContent).join('\n'));
+  }).observe(document, { childList: true, subtree: true });
 }
 
 // A frame's rows as a screen reader hears them: trimmed, each run of blanks one blank.

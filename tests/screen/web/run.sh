@@ -38,6 +38,7 @@ page | firefox | site)
     fi
     if [ -z "$page" ]; then
         command -v emcc >/dev/null || missing "emscripten is not installed"
+        command -v npm >/dev/null || missing "npm is not installed (the build fetches the Closure compiler)"
         export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
         (cd "$sourceDir" && cmake --preset web -B "$work/build" >/dev/null && cmake --build "$work/build")
         page=$work/build/app/warenwette.html
