@@ -37,7 +37,6 @@ JoinPanel joinPanel(const JoinCode& join);
 /// Where the picture and the panel start when both fit.
 struct JoinArrangement {
     Origin picture, panel;
-    friend bool operator==(const JoinArrangement&, const JoinArrangement&) = default;
 };
 
 /// Picture and panel side by side, a gap between them, both centred, where the terminal has
