@@ -47,6 +47,7 @@ class Row:
     # (seconds after the queries, bytes, one byte at a time)
     answers: list = dataclasses.field(default_factory=list)
     pixels: tuple = (0, 0)  # the kernel's window size in pixels
+    cells: tuple = (25, 80)  # lines and columns
     arguments: tuple = ()
     shows_pixels: bool = False  # the picture comes in pixels, not in cells
     settle: float = 0.0  # silence the row needs before the first key
@@ -81,6 +82,9 @@ ROWS = [
     Row("sixel with a real cell size", [answer(0, cell(20, 10) + DA_SIXEL)], shows_pixels=True),
     Row("the kernel's window of 4000 pixels", [answer(0, DA_SIXEL)], pixels=(4000, 4000),
         shows_pixels=True),
+    # 320 x 208 pixels above the last line: the picture fits at 1 x 1 in fewer than 40 x 25 cells.
+    Row("pixels in a window of 54 x 17 cells", [answer(0, DA_SIXEL)], cells=(17, 54),
+        pixels=(324, 221), shows_pixels=True),
     Row("pixels forced where the terminal offers none", [answer(0, DA)],
         arguments=("--terminal-graphics=pixels",),
         stderr=r"warenwette: the terminal did not say that it shows images.*blocks.*\n"),
@@ -111,12 +115,12 @@ def screen_text(data):
 
 
 class Terminal:
-    """One game on a pseudo-terminal of 80 x 25 cells, and what it wrote."""
+    """One game on a pseudo-terminal (80 x 25 cells unless the row says), and what it wrote."""
 
     def __init__(self, game, row, directory):
         self.row = row
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, *row.pixels))
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", *row.cells, *row.pixels))
         self.before = termios.tcgetattr(self.slave)
         self.recording = os.path.join(directory, "recording")
         self.error_path = os.path.join(directory, "stderr")
@@ -173,8 +177,9 @@ class Terminal:
                 raise Failure("%s did not come; the screen showed: %r"
                               % (what, screen_text(self.output)[-400:]))
             if self.process.poll() is not None and what != "the end":
-                raise Failure("the game ended (status %d) before %s" % (self.process.returncode,
-                                                                       what))
+                with open(self.error_path, encoding="utf-8", errors="replace") as errors:
+                    raise Failure("the game ended (status %d) before %s: %s"
+                                  % (self.process.returncode, what, errors.read()))
             self.pump(0.02)
 
     def pump_until_end(self, seconds):
@@ -197,15 +202,19 @@ class Terminal:
         self.pump(0.05)
         return self.process.returncode
 
+    def close_master(self):
+        """The terminal goes away: its window closed, its connection dropped."""
+        os.close(self.master)
+        self.master = -1
+        self.reading = False
+
     def close(self):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        for fd in (self.master, self.slave):
-            try:
-                os.close(fd)
-            except OSError:
-                pass
+        if self.master >= 0:
+            self.close_master()
+        os.close(self.slave)
 
 
 def recorded_keys(path):
@@ -234,8 +243,7 @@ def check_row(terminal, row):
     offset = 0 if row.keys_in_answers else terminal.type(b"2\r")
     terminal.wait_for("the name prompt", lambda: terminal.shown_since(offset, "ihr Name"))
     if row.ending == "lost":
-        os.close(terminal.master)
-        terminal.reading = False
+        terminal.close_master()
         status = terminal.finish()
         expected_status, expected_keys = 1, "2\n"
     else:
