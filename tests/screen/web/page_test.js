@@ -17,7 +17,7 @@ const { spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { timeZone, fixedTime, browserOnly, keysOf, playedGame } = require('./played_game');
+const { timeZone, fixedTime, browserOnly, keysOf, findChromium, playedGame } = require('./played_game');
 
 const skipStatus = 77;
 const [pagePath, replayPath, outputDir] = process.argv.slice(2);
@@ -38,12 +38,6 @@ const named = {
   Enter: 'Enter', Home: 'Home', End: 'End', Right: 'ArrowRight', Ins: 'Insert',
   Backspace: 'Backspace', 'Ctrl+U': 'Control+KeyU',
 };
-
-function findChromium() {
-  const candidates = [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']
-    .concat((process.env.PATH || '').split(':').map((dir) => path.join(dir, 'chromium')));
-  return candidates.find((file) => file && fs.existsSync(file));
-}
 
 // The same on a phone, with the touch buttons and an input method's composed word.
 function touchRegistration() {

@@ -38,6 +38,13 @@ function registration() {
 const scriptText = (key) =>
   (typeof key === 'string' ? key : key.text || key.compose || key.paste || key.type || '');
 
+// Chromium's program: CHROMIUM, else Debian's, else one on the PATH; undefined when there is none.
+function findChromium() {
+  const candidates = [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']
+    .concat((process.env.PATH || '').split(':').map((dir) => path.join(dir, 'chromium')));
+  return candidates.find((file) => file && fs.existsSync(file));
+}
+
 // The game for one replay and one folder of output: call with the replay's path and the folder.
 function playedGame(replayPath, outputDir) {
   function scriptOf(entries) {
@@ -160,4 +167,4 @@ function playedGame(replayPath, outputDir) {
   return { replay, frameText, playablePath, servePage, canvasPixels, expectFrame };
 }
 
-module.exports = { timeZone, fixedTime, browserOnly, keysOf, playedGame };
+module.exports = { timeZone, fixedTime, browserOnly, keysOf, findChromium, playedGame };

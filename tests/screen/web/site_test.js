@@ -14,7 +14,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const { timeZone, fixedTime, playedGame } = require('./played_game');
+const { timeZone, fixedTime, findChromium, playedGame } = require('./played_game');
 
 const skipStatus = 77;
 const [siteDir, replayPath, outputDir] = process.argv.slice(2);
@@ -53,12 +53,6 @@ function serveSite(requests) {
     response.end(fs.readFileSync(file));
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function findChromium() {
-  const candidates = [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']
-    .concat((process.env.PATH || '').split(':').map((dir) => path.join(dir, 'chromium')));
-  return candidates.find((file) => file && fs.existsSync(file));
 }
 
 // The width and height a PNG file's header gives.
@@ -106,8 +100,7 @@ async function main() {
   const framesDir = path.join(outputDir, 'frames');
   const { replay, expectFrame } = playedGame(replayPath, outputDir);
   // The count typed, Enter: the second wait asks for the first name.
-  const entries = [{ kind: 'line', keys: ['2', '{Enter}'] }, { kind: 'line', keys: [] }];
-  const { frames } = replay(entries, framesDir);
+  const { frames } = replay([{ kind: 'line', keys: ['2', '{Enter}'] }], framesDir);
   if (frames.length < 2) throw new Error('the replay did not reach the second wait');
 
   const requests = [];
