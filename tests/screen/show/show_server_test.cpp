@@ -252,7 +252,9 @@ TEST(ShowServer, SeatsInOrderOfJoiningKeptByTheirTokens) {
 TEST(ShowServer, KeysOnlyFromThePhoneWhoseTurnItIs) {
     Served served;
     Phone first(served), second(served);
+    // Two hellos at once may be taken in either order: the second waits for the first's seat.
     first.say("hello");
+    ASSERT_TRUE(has(first.nextStatus(), "\"seat\":1,"));
     second.say("hello");
     Picture picture{};
     picture[pixelIndex(3, 4)] = 14;
