@@ -1,12 +1,15 @@
 // The entry of the browser page: the one game, played on the page and recorded in it, so that
-// the end line can offer the recording for download.
+// the end line can offer the recording for download; calm flashes where the browser asks for
+// less motion.
 
 #include "game/game_state.h"
+#include "screen/screen.h"
 #include "screen/recording/recording_platform.h"
 #include "screen/script/script_writer.h"
 #include "screen/web/web_platform.h"
 
 int main() {
+    ww::setFlashPace(ww::pageAsksForCalm() ? ww::FlashPace::calm : ww::FlashPace::usual);
     const auto platform = ww::createWebPlatform();
     ww::ScriptWriter recording(ww::recordOnPage);
     ww::RecordingPlatform recorded(*platform, recording);

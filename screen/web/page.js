@@ -18,6 +18,8 @@ var warenwettePage = (function () {
   var image = null;
   var failedText = 'Das Programm ist abgebrochen.';
   var touchQuery = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
+  var calmQuery = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
+  var wholePixelsKey = 'warenwette.wholePixels';
 
   function element(id) { return document.getElementById(id); }
 
@@ -129,9 +131,9 @@ var warenwettePage = (function () {
     return { picture: byPicture, grid: beside, width: besideWidth, height: height, column: false };
   }
 
-  // On a desktop the button sits at the top right: the picture leaves it room beside or above.
+  // On a desktop the buttons sit at the top right: the picture leaves them room beside or above.
   function layoutDesktop(width, height) {
-    var button = element('fullscreen').getBoundingClientRect();
+    var button = element('page-buttons').getBoundingClientRect();
     var room = 8;
     var beside = fitPicture(width - 2 * (button.width + 2 * room), height);
     var below = fitPicture(width, height - 2 * (button.height + 2 * room));
@@ -143,9 +145,82 @@ var warenwettePage = (function () {
     return beside.width >= below.width ? beside : below;
   }
 
-  function wholePixels(length) {
+  // The setting "whole pixels", kept by the browser (where it lets the page keep anything).
+  function wantsWholePixels() {
+    try {
+      return window.localStorage.getItem(wholePixelsKey) === '1';
+    } catch (error) {
+      return false;
+    }
+  }
+
+  function toggleWholePixels() {
+    var wanted = !wantsWholePixels();
+    try {
+      if (wanted) window.localStorage.setItem(wholePixelsKey, '1');
+      else window.localStorage.removeItem(wholePixelsKey);
+    } catch (error) {}
+    layout();
+  }
+
+  // Screen pixels per picture pixel by whole numbers: 5 x 6 (4:3) or a multiple where that fits,
+  // else as many across as down; 0 where not even one fits.
+  function wholePixelScale(width, height) {
+    var times = Math.min(Math.floor(width / 1600), Math.floor(height / 1200));
+    if (times > 0) return { across: 5 * times, down: 6 * times };
+    var equal = Math.max(0, Math.min(Math.floor(width / 320), Math.floor(height / 200)));
+    return { across: equal, down: equal };
+  }
+
+  // The most device pixels, up to this many, that the browser lays out exactly: it places
+  // boxes in 64ths of a CSS pixel, so other lengths end in a blended part of a pixel.
+  function exactDevicePixels(devicePixels, ratio) {
+    for (var length = devicePixels; length > 0 && length > devicePixels - 64; --length) {
+      var sixtyFourths = length / ratio * 64;
+      if (Math.abs(sixtyFourths - Math.round(sixtyFourths)) < 1e-6) return length;
+    }
+    return devicePixels;
+  }
+
+  // The picture's size in whole device pixels, scaled by whole pixels alone when so set.
+  function sharpSize(picture) {
     var ratio = window.devicePixelRatio || 1;
-    return Math.floor(length * ratio) / ratio;
+    var width = exactDevicePixels(Math.floor(picture.width * ratio), ratio);
+    var height = exactDevicePixels(Math.floor(picture.height * ratio), ratio);
+    var scale = wantsWholePixels() ? wholePixelScale(width, height) : { across: 0 };
+    if (scale.across > 0) {
+      width = 320 * scale.across;
+      height = 200 * scale.down;
+    }
+    return { width: width / ratio, height: height / ratio };
+  }
+
+  // The device pixel nearest to this one that the browser can place a box on exactly.
+  function exactDevicePosition(devicePixels, ratio) {
+    var nearest = Math.round(devicePixels);
+    for (var step = 0; step < 64; ++step) {
+      var candidates = [nearest - step, nearest + step];
+      for (var i = 0; i < 2; ++i) {
+        var sixtyFourths = candidates[i] / ratio * 64;
+        if (Math.abs(sixtyFourths - Math.round(sixtyFourths)) < 1e-6) return candidates[i];
+      }
+    }
+    return nearest;
+  }
+
+  // Moves the picture onto the device's pixel grid, so that its edges are not blended: by its
+  // offset in the layout (a transform would be painted blended, however small).
+  function snapToDevicePixels(frame) {
+    var ratio = window.devicePixelRatio || 1;
+    frame.style.left = '0px';
+    frame.style.top = '0px';
+    var box = frame.getBoundingClientRect();
+    var shift = function (at) {
+      var snapped = exactDevicePosition(at * ratio, ratio) / ratio;
+      return Math.round((snapped - at) * 64) / 64;
+    };
+    frame.style.left = shift(box.left) + 'px';
+    frame.style.top = shift(box.top) + 'px';
   }
 
   // The stage covers the visible part of the page, which an on-screen keyboard makes smaller.
@@ -161,14 +236,17 @@ var warenwettePage = (function () {
     return box;
   }
 
-  // The fullscreen button where the browser has fullscreen: among the touch buttons on a touch
-  // device, at the top right otherwise.
-  function placeFullscreenButton(stage, touchKeys, touch) {
-    var button = element('fullscreen');
-    button.hidden = !document.documentElement.requestFullscreen ||
-                    document.fullscreenEnabled === false;
-    if (touch && button.parentNode !== touchKeys) touchKeys.appendChild(button);
-    if (!touch && button.parentNode === touchKeys) stage.after(button);
+  // The page's own buttons, fullscreen (where the browser has it) and whole pixels: among the
+  // touch buttons on a touch device, at the top right otherwise.
+  function placePageButtons(touchKeys, touch) {
+    var fullscreen = element('fullscreen');
+    fullscreen.hidden = !document.documentElement.requestFullscreen ||
+                        document.fullscreenEnabled === false;
+    element('whole-pixels').setAttribute('aria-pressed', wantsWholePixels() ? 'true' : 'false');
+    var place = touch ? touchKeys : element('page-buttons');
+    [fullscreen, element('whole-pixels')].forEach(function (button) {
+      if (button.parentNode !== place) place.appendChild(button);
+    });
   }
 
   function placeTouchKeys(stage, touchKeys, box) {
@@ -187,14 +265,16 @@ var warenwettePage = (function () {
     var touchKeys = element('touch-keys');
     var touch = isTouch();
     var box = followViewport(stage);
-    placeFullscreenButton(stage, touchKeys, touch);
+    placePageButtons(touchKeys, touch);
     document.body.classList.toggle('touch', touch);
     var picture = touch ? placeTouchKeys(stage, touchKeys, box)
                         : layoutDesktop(box.width, box.height);
     if (!touch) stage.style.flexDirection = '';
     var frame = element('picture');
-    frame.style.width = wholePixels(picture.width) + 'px';
-    frame.style.height = wholePixels(picture.height) + 'px';
+    var size = sharpSize(picture);
+    frame.style.width = size.width + 'px';
+    frame.style.height = size.height + 'px';
+    snapToDevicePixels(frame);
   }
 
   function listenToLayout() {
@@ -250,6 +330,11 @@ var warenwettePage = (function () {
       toggleFullscreen();
       focusField();
     });
+    element('whole-pixels').addEventListener('click', function (event) {
+      event.currentTarget.blur();
+      toggleWholePixels();
+      focusField();
+    });
     element('new-game').addEventListener('click', function (event) {
       event.preventDefault();
       newGame();
@@ -280,6 +365,7 @@ var warenwettePage = (function () {
       context.putImageData(image, 0, 0);
     },
     speak: speak,
+    calm: function () { return calmQuery !== null && calmQuery.matches; },
     showLine: function (text, caret) { typing().showLine(text, caret); },
     record: function (text) { recording += text; },
     takeKey: function () { return keys.length > 0 ? keys.shift() : -1; },

@@ -32,6 +32,7 @@ EM_JS(void, pageSpeak, (const char* news, const char* question),
       { warenwettePage.speak(UTF8ToString(news), UTF8ToString(question)); });
 // The page keeps the recording as it grows, for the end line's download.
 EM_JS(void, pageRecord, (const char* text), { warenwettePage.record(UTF8ToString(text)); });
+EM_JS(int, pageCalm, (), { return warenwettePage.calm() ? 1 : 0; });
 EM_JS(void, pageShowLine, (const char* line, int caret),
       { warenwettePage.showLine(UTF8ToString(line), caret); });
 // clang-format on
@@ -116,6 +117,10 @@ namespace ww {
 
 std::unique_ptr<Platform> createWebPlatform() {
     return std::make_unique<WebPlatform>();
+}
+
+bool pageAsksForCalm() {
+    return pageCalm() != 0;
 }
 
 void recordOnPage(const std::string& text) {

@@ -12,6 +12,9 @@ namespace ww {
 /// Creates the platform of the page the program runs in.
 std::unique_ptr<Platform> createWebPlatform();
 
+/// Whether the page asks for calm flashes: the browser reports that the player wants less motion.
+bool pageAsksForCalm();
+
 /// Adds a piece of the game's recording to what the page offers for download at the end.
 void recordOnPage(const std::string& text);
 

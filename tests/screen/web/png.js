@@ -1,6 +1,6 @@
 'use strict';
-// Just enough PNG for the test: reads the replay's 8-bit indexed frames, writes RGBA pictures of
-// a failing canvas for a person to look at.
+// Just enough PNG for the tests: reads the replay's 8-bit indexed frames and the browser's
+// screenshots, writes RGBA pictures of a failing canvas for a person to look at.
 const fs = require('fs');
 const zlib = require('zlib');
 
@@ -27,32 +27,47 @@ function paeth(a, b, c) {
   return pb <= pc ? b : c;
 }
 
+// The rows of an 8-bit PNG without interlacing, filters undone: bytes per pixel each.
+function unfiltered(all, width, height, bytesPerPixel) {
+  const packed = zlib.inflateSync(
+    Buffer.concat(all.filter((chunk) => chunk.type === 'IDAT').map((chunk) => chunk.data)));
+  const stride = width * bytesPerPixel;
+  const rows = [];
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const line = packed.subarray(y * (stride + 1), (y + 1) * (stride + 1));
+    const filter = line[0];
+    const row = Buffer.alloc(stride);
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= bytesPerPixel ? row[x - bytesPerPixel] : 0;
+      const up = previous[x];
+      const upLeft = x >= bytesPerPixel ? previous[x - bytesPerPixel] : 0;
+      const predictor = [0, left, up, (left + up) >> 1, paeth(left, up, upLeft)][filter];
+      if (predictor === undefined) throw new Error(`unknown PNG filter ${filter}`);
+      row[x] = (line[x + 1] + predictor) & 0xff;
+    }
+    rows.push(row);
+    previous = row;
+  }
+  return rows;
+}
+
+function headerOf(all) {
+  const header = all.find((chunk) => chunk.type === 'IHDR').data;
+  return { width: header.readUInt32BE(0), height: header.readUInt32BE(4), depth: header[8],
+           colourType: header[9], interlaced: header[12] !== 0 };
+}
+
 // The picture as RGBA bytes, from an 8-bit indexed PNG without interlacing.
 function readIndexedPng(path) {
   const all = chunks(fs.readFileSync(path));
-  const header = all.find((chunk) => chunk.type === 'IHDR').data;
-  const width = header.readUInt32BE(0);
-  const height = header.readUInt32BE(4);
-  if (header[8] !== 8 || header[9] !== 3 || header[12] !== 0) {
+  const { width, height, depth, colourType, interlaced } = headerOf(all);
+  if (depth !== 8 || colourType !== 3 || interlaced) {
     throw new Error(`${path}: not an 8-bit indexed PNG without interlacing`);
   }
   const palette = all.find((chunk) => chunk.type === 'PLTE').data;
-  const packed = zlib.inflateSync(
-    Buffer.concat(all.filter((chunk) => chunk.type === 'IDAT').map((chunk) => chunk.data)));
   const rgba = Buffer.alloc(width * height * 4);
-  let previous = Buffer.alloc(width);
-  for (let y = 0; y < height; ++y) {
-    const line = packed.subarray(y * (width + 1), (y + 1) * (width + 1));
-    const filter = line[0];
-    const row = Buffer.alloc(width);
-    for (let x = 0; x < width; ++x) {
-      const left = x > 0 ? row[x - 1] : 0;
-      const up = previous[x];
-      const upLeft = x > 0 ? previous[x - 1] : 0;
-      const predictor = [0, left, up, (left + up) >> 1, paeth(left, up, upLeft)][filter];
-      if (predictor === undefined) throw new Error(`${path}: unknown PNG filter ${filter}`);
-      row[x] = (line[x + 1] + predictor) & 0xff;
-    }
+  unfiltered(all, width, height, 1).forEach((row, y) => {
     for (let x = 0; x < width; ++x) {
       const colour = row[x];
       const at = 4 * (y * width + x);
@@ -61,8 +76,27 @@ function readIndexedPng(path) {
       rgba[at + 2] = palette[3 * colour + 2];
       rgba[at + 3] = 255;
     }
-    previous = row;
+  });
+  return { width, height, rgba };
+}
+
+// The picture as RGBA bytes, from an 8-bit RGB or RGBA PNG without interlacing (a browser's
+// screenshot).
+function readColourPng(file) {
+  const all = chunks(file);
+  const { width, height, depth, colourType, interlaced } = headerOf(all);
+  if (depth !== 8 || (colourType !== 2 && colourType !== 6) || interlaced) {
+    throw new Error('not an 8-bit RGB or RGBA PNG without interlacing');
   }
+  const bytesPerPixel = colourType === 6 ? 4 : 3;
+  const rgba = Buffer.alloc(width * height * 4);
+  unfiltered(all, width, height, bytesPerPixel).forEach((row, y) => {
+    for (let x = 0; x < width; ++x) {
+      const at = 4 * (y * width + x);
+      row.copy(rgba, at, x * bytesPerPixel, x * bytesPerPixel + 3);
+      rgba[at + 3] = bytesPerPixel === 4 ? row[x * bytesPerPixel + 3] : 255;
+    }
+  });
   return { width, height, rgba };
 }
 
@@ -93,4 +127,4 @@ function writeRgbaPng(path, width, height, rgba) {
   ]));
 }
 
-module.exports = { readIndexedPng, writeRgbaPng };
+module.exports = { readIndexedPng, readColourPng, writeRgbaPng };

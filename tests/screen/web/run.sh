@@ -4,6 +4,8 @@
 #   run.sh page REPLAY WORK [PAGE]   whole games in headless Chromium against the replay; builds
 #                                    the page with the web preset into WORK/build unless given
 #   run.sh firefox REPLAY WORK [PAGE]  the same game in headless Firefox
+#   run.sh view REPLAY WORK [PAGE]   sharp edges, whole pixels, calm flashes and axe-core's
+#                                    audit in headless Chromium
 #   run.sh site REPLAY WORK [SITE]   the site folder served, installed and played offline in
 #                                    headless Chromium; builds it into WORK/build unless given
 set -euo pipefail
@@ -22,7 +24,7 @@ case "${1:-}" in
 keys)
     exec node --test "$here/keys_test.js"
     ;;
-page | firefox | site)
+page | firefox | view | site)
     [ $# -ge 3 ] || { echo "usage: run.sh $1 REPLAY WORK [PAGE]" >&2; exit 2; }
     test=$1 replay=$2 work=$3 page=${4:-}
     if [ "$test" != firefox ]; then
@@ -30,11 +32,12 @@ page | firefox | site)
     else
         command -v firefox-esr >/dev/null || [ -n "${FIREFOX:-}" ] || missing "firefox-esr is not installed"
     fi
-    if [ ! -d "$here/node_modules/playwright-core" ] || [ ! -d "$here/node_modules/puppeteer-core" ]; then
+    if [ ! -d "$here/node_modules/playwright-core" ] || [ ! -d "$here/node_modules/puppeteer-core" ] ||
+        [ ! -d "$here/node_modules/@axe-core/playwright" ]; then
         command -v npm >/dev/null || missing "npm is not installed"
         (cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
             npm ci --ignore-scripts --no-audit --no-fund) ||
-            missing "npm could not install playwright-core and puppeteer-core"
+            missing "npm could not install the page tests' packages"
     fi
     if [ -z "$page" ]; then
         command -v emcc >/dev/null || missing "emscripten is not installed"
@@ -50,10 +53,13 @@ page | firefox | site)
     if [ "$test" = page ]; then
         exec node "$here/page_test.js" "$page" "$replay" "$work/run"
     fi
+    if [ "$test" = view ]; then
+        exec node "$here/view_test.js" "$page" "$replay" "$work/view"
+    fi
     exec node "$here/firefox_test.js" "$page" "$replay" "$work/firefox"
     ;;
 *)
-    echo "usage: run.sh keys | run.sh page|firefox|site REPLAY WORK [PAGE]" >&2
+    echo "usage: run.sh keys | run.sh page|firefox|view|site REPLAY WORK [PAGE]" >&2
     exit 2
     ;;
 esac
