@@ -3,8 +3,8 @@
 // less motion.
 
 #include "game/game_state.h"
-#include "screen/screen.h"
 #include "screen/recording/recording_platform.h"
+#include "screen/screen.h"
 #include "screen/script/script_writer.h"
 #include "screen/web/web_platform.h"
 
