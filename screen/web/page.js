@@ -253,8 +253,10 @@ var warenwettePage = (function () {
     var placed = layoutTouch(box.width, box.height,
                              touchKeys.querySelectorAll('button:not([hidden])').length);
     stage.style.flexDirection = placed.column ? 'column' : 'row';
-    touchKeys.style.gridTemplateRows = 'repeat(' + placed.grid.rows + ', 1fr)';
-    touchKeys.style.gridTemplateColumns = 'repeat(' + placed.grid.columns + ', 1fr)';
+    // By their CSS names: the compiler that shrinks the page does not know these properties.
+    touchKeys.style.setProperty('grid-template-rows', 'repeat(' + placed.grid.rows + ', 1fr)');
+    touchKeys.style.setProperty('grid-template-columns',
+                                'repeat(' + placed.grid.columns + ', 1fr)');
     touchKeys.style.width = placed.width + 'px';
     touchKeys.style.height = placed.height + 'px';
     return placed.picture;

@@ -160,6 +160,10 @@ async function checkLayout(page, touch, where, failures) {
     const view = window.visualViewport;
     return {
       picture: box('screen'), button: box('fullscreen'), keys: box('touch-keys'),
+      buttons: Array.from(document.querySelectorAll('#touch-keys button:not([hidden])'), (button) => {
+        const rect = button.getBoundingClientRect();
+        return { key: button.textContent, width: rect.width, height: rect.height };
+      }),
       view: { x: view.offsetLeft, y: view.offsetTop, width: view.width, height: view.height },
       rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
     };
@@ -181,6 +185,9 @@ async function checkLayout(page, touch, where, failures) {
   }
   if (!shown.keys || !inside(shown.keys)) fail('the touch buttons are not inside the visual viewport');
   else if (overlap(shown.keys, picture)) fail('the touch buttons cover the picture');
+  // Large enough to tap: the grid of the layout, not rows squeezed into one column.
+  const small = shown.buttons.filter((button) => button.width < 40 || button.height < 40);
+  if (small.length > 0) fail(`touch buttons too small to tap: ${JSON.stringify(small)}`);
 }
 
 // What the screen reader has: the live region's text and the text field's name.
