@@ -78,10 +78,6 @@ var warenwettePhone = (function () {
   }
 
   function showStatus(state) {
-    // A new input starts with an empty field, as the game's line does.
-    if (status === null || status.input !== state.input || status.player !== state.player) {
-      input.showLine('', 0);
-    }
     status = state;
     keepToken(state.token);
     var turn = element('turn');
@@ -135,8 +131,11 @@ var warenwettePhone = (function () {
       pinger = setInterval(function () { send('ping'); }, pingEvery);
     };
     socket.onmessage = function (event) {
-      if (typeof event.data === 'string') showStatus(JSON.parse(event.data));
-      else showPicture(new Uint8Array(event.data));
+      if (typeof event.data !== 'string') return showPicture(new Uint8Array(event.data));
+      var message = JSON.parse(event.data);
+      // The field holds the game's line where this phone may type into it, as the page's does.
+      if (message.hasOwnProperty('line')) input.showLine(message.line, message.caret);
+      else showStatus(message);
     };
     socket.onclose = function (event) {
       clearInterval(pinger);

@@ -35,4 +35,7 @@ class ShowPlatform : public Platform {
 /// player given; nothing where it stays as it was (a further read of the same input).
 std::optional<InputState> inputAt(ShowMoment moment, int lineEntryPlayer);
 
+/// The line a line entry edits, as the phones' text field holds it.
+std::optional<EditedLine> editedLine(const std::optional<EditedText>& edited);
+
 }  // namespace ww::show

@@ -74,6 +74,25 @@ std::string inputName(InputKind kind) {
     return "none";
 }
 
+// A JSON string of UTF-8 text.
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            constexpr char digits[] = "0123456789abcdef";
+            out += "\\u00";
+            out += digits[(c >> 4) & 15];
+            out += digits[c & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 class PhoneSession;
 
 }  // namespace
@@ -91,6 +110,7 @@ struct ShowServer::Impl {
     Seats seats;
     InputState input;
     std::shared_ptr<const Picture> picture;
+    std::optional<EditedLine> line;
     std::vector<std::weak_ptr<PhoneSession>> phones;
     int connections = 0;
     bool ending = false;
@@ -102,7 +122,8 @@ struct ShowServer::Impl {
 
     void accept();
     void everyPhone(void (PhoneSession::*action)());
-    void changed(std::shared_ptr<const Picture> newPicture, std::optional<InputState> newInput);
+    void changed(std::shared_ptr<const Picture> newPicture, std::optional<InputState> newInput,
+                 std::optional<EditedLine> newLine);
 };
 
 namespace {
@@ -175,9 +196,19 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
             return;
         if (statusDue_) {
             statusDue_ = false;
-            text_ = status();
+            // Only what this phone has not heard yet, but every refusal.
+            std::string now = status();
+            const bool refused = refused_;
             refused_ = false;
-            write(true, asio::buffer(text_));
+            if (now != text_ || refused) {
+                text_ = std::move(now);
+                write(true, asio::buffer(text_));
+                return;
+            }
+        }
+        if (std::string now = lineMessage(); now != lineText_) {
+            lineText_ = std::move(now);
+            write(true, asio::buffer(lineText_));
             return;
         }
         if (server_.picture && server_.picture != sent_) {
@@ -298,6 +329,14 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
                ",\"refused\":" + (refused_ ? "true" : "false") + "}";
     }
 
+    // The edited line for the phone that may type into it (its field holds it), else an empty
+    // one; a message of its own, since it changes with every key.
+    std::string lineMessage() const {
+        const bool own = server_.line && mayType(seat(), server_.input);
+        return "{\"line\":" + jsonString(own ? server_.line->text : "") +
+               ",\"caret\":" + std::to_string(own ? server_.line->caret : 0) + "}";
+    }
+
     http::request<http::empty_body> request_;
     websocket::stream<beast::tcp_stream> ws_;
     beast::flat_buffer buffer_;
@@ -311,6 +350,7 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     bool statusDue_ = false;
     bool refused_ = false;
     std::string text_;
+    std::string lineText_;
     std::vector<std::uint8_t> binary_;
     std::shared_ptr<const Picture> sent_;
 };
@@ -369,6 +409,9 @@ void ShowServer::Impl::accept() {
                 ErrorCode ignored;
                 socket.close(ignored);  // one too many: refused at once
             } else {
+                // Small messages go out at once: a key's cells must not wait for an ACK.
+                ErrorCode ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
                 std::make_shared<PageRequest>(std::move(socket), *this)->start();
             }
         }
@@ -385,8 +428,10 @@ void ShowServer::Impl::everyPhone(void (PhoneSession::*action)()) {
 }
 
 void ShowServer::Impl::changed(std::shared_ptr<const Picture> newPicture,
-                               std::optional<InputState> newInput) {
+                               std::optional<InputState> newInput,
+                               std::optional<EditedLine> newLine) {
     picture = std::move(newPicture);
+    line = std::move(newLine);
     if (newInput && *newInput != input) {
         input = *newInput;
         everyPhone(&PhoneSession::statusChanged);
@@ -448,17 +493,11 @@ void ShowServer::start(KeyInbox& inbox) {
     });
 }
 
-void ShowServer::publish(const Picture& picture, InputState input) {
+void ShowServer::publish(const Picture& picture, std::optional<InputState> input,
+                         std::optional<EditedLine> line) {
     auto copy = std::make_shared<const Picture>(picture);
-    asio::post(impl_->io, [impl = impl_.get(), copy, input]() mutable {
-        impl->changed(std::move(copy), input);
-    });
-}
-
-void ShowServer::publish(const Picture& picture) {
-    auto copy = std::make_shared<const Picture>(picture);
-    asio::post(impl_->io, [impl = impl_.get(), copy]() mutable {
-        impl->changed(std::move(copy), std::nullopt);
+    asio::post(impl_->io, [impl = impl_.get(), copy, input, line = std::move(line)]() mutable {
+        impl->changed(std::move(copy), input, std::move(line));
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "screen/picture.h"
@@ -22,6 +23,13 @@ struct Limits {
     int connections = 16;                      // phones and page requests at once
     int keysPerSecond = 100;                   // from one phone
     std::chrono::milliseconds silence{10000};  // without a valid message, before a close
+};
+
+/// The line a line entry edits, for the phones' text field: UTF-8, and the caret in characters.
+struct EditedLine {
+    std::string text;
+    std::size_t caret = 0;
+    friend bool operator==(const EditedLine&, const EditedLine&) = default;
 };
 
 struct ServerSettings {
@@ -45,10 +53,10 @@ class ShowServer {
     int port() const;
     /// Starts serving in its own thread; the phones' keys go to inbox, which must outlive it.
     void start(KeyInbox& inbox);
-    /// The game's newest picture and what it waits for; from the game's thread, never blocks.
-    void publish(const Picture& picture, InputState input);
-    /// The game's newest picture, what it waits for left as it was.
-    void publish(const Picture& picture);
+    /// The game's newest picture, what it waits for (nothing: as it was) and the line it edits;
+    /// from the game's thread, never blocks.
+    void publish(const Picture& picture, std::optional<InputState> input = std::nullopt,
+                 std::optional<EditedLine> line = std::nullopt);
     /// Says goodbye to the phones and stops the thread; also done on destruction.
     void stop();
 

@@ -145,8 +145,13 @@ async function typeOn(phone, text) {
   await phone.page.tap('#picture');
   if (text !== '') await phone.cdp.send('Input.insertText', { text });
 }
-async function typeLine(phone, text) {
+// In turn, the phone's field holds the game's line before Enter, as the browser page's does.
+async function typeLine(phone, text, inTurn = true) {
   await typeOn(phone, text);
+  if (inTurn) {
+    await until(`the line "${text}" in the field of phone ${phone.seat}`, () =>
+      phone.page.evaluate((text) => document.getElementById('field').value === text, text));
+  }
   await phone.page.keyboard.press('Enter');
 }
 
@@ -343,7 +348,7 @@ async function main() {
       const isName = compared <= 1 + phoneCount;
       if (!outOfTurn) {
         // The next phone types first, out of turn: nothing, and it hears whose turn it is.
-        await typeLine(other, 'X');
+        await typeLine(other, 'X', false);
         await until('the phone out of turn told so', async () =>
           (await turnLine(other)).includes(`Nicht Ihr Zug. Spieler ${player} ist dran.`));
         outOfTurn = true;

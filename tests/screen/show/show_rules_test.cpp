@@ -223,6 +223,15 @@ TEST(Turns, TheGamesMomentsSayWhatThePhonesMayAnswer) {
         EXPECT_EQ(inputAt(moment, 3), InputState{});
 }
 
+TEST(Turns, TheEditedLineInUtf8WithItsCaret) {
+    EXPECT_EQ(editedLine(std::nullopt), std::nullopt);
+    const std::string line = "J\x94rg \x15";  // "Jörg §" in code page 437
+    const std::optional<EditedLine> edited = editedLine(EditedText{line, 2});
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->text, "J\xC3\xB6rg \xC2\xA7");
+    EXPECT_EQ(edited->caret, 2u);
+}
+
 TEST(KeyRate, AHundredKeysASecondInBurstsOfAHundred) {
     KeyRate rate(100);
     EXPECT_TRUE(rate.take(100, 0));

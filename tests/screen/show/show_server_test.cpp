@@ -304,6 +304,36 @@ TEST(ShowServer, TwoConnectionsWithOneTokenShareItsSeat) {
     EXPECT_EQ(served.inbox.keysOnceThere(5), keysOf("Bert\n"));
 }
 
+TEST(ShowServer, TheEditedLineGoesToThePhoneWhoseLineItIs) {
+    Served served;
+    Phone first(served), second(served);
+    first.say("hello");
+    second.say("hello");
+    served.server->publish(Picture{}, InputState{InputKind::lineEntry, 2},
+                           EditedLine{"Do \"R\xC3\xA9\"\\\x01", 3});
+    std::string status;
+    do {
+        status = second.nextStatus();
+    } while (!has(status, "\"line\":\"Do"));
+    // Quotes, the backslash and control characters escaped; other UTF-8 as it is.
+    EXPECT_TRUE(has(status, R"("line":"Do \"R)"
+                            "\xC3\xA9"
+                            R"(\"\\\u0001","caret":3)"))
+        << status;
+    // The other phone's field stays empty; the next line is the second's alone too.
+    served.server->publish(Picture{}, std::nullopt, EditedLine{"Bert", 4});
+    do {
+        status = second.nextStatus();
+    } while (!has(status, "\"line\":\"Bert"));
+    EXPECT_EQ(status, R"({"line":"Bert","caret":4})");
+    // The first phone heard of no line but the empty one, once.
+    do {
+        status = first.nextStatus();
+    } while (status.rfind("{\"line\"", 0) != 0);
+    EXPECT_EQ(status, R"({"line":"","caret":0})");
+    first.say("ping");
+}
+
 TEST(ShowServer, ASlowPhoneGetsTheNewestPicture) {
     Served served;
     Phone phone(served);
