@@ -12,7 +12,8 @@ var warenwettePhone = (function () {
     [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
   ];
   var width = 320, height = 200, cell = 8, columns = 40;
-  var wholePicture = 1, cells = 2;
+  var wholePicture = 1, cells = 2, scrolledCells = 3;
+  var scrollingRows = 24;  // text rows 1..24 scroll, row 25 never does
   var pingEvery = 3000, retryAfter = 1000;
   // As the program allows: at most this many keys a second, in bursts of as many.
   var keyRate = 100;
@@ -43,7 +44,30 @@ var warenwettePhone = (function () {
     image.data[at + 3] = 255;
   }
 
-  // The program's picture message: the whole picture, or the cells that changed.
+  // The cells of a picture message from this byte on: each its number and 32 bytes of pixels.
+  function showCells(bytes, start) {
+    for (var at = start; at + 34 <= bytes.length; at += 34) {
+      var number = bytes[at] | (bytes[at + 1] << 8);
+      var left = (number % columns) * cell, top = Math.floor(number / columns) * cell;
+      for (var k = 0; k < 32; ++k) {
+        var x = left + (k % 4) * 2, y = top + Math.floor(k / 4);
+        setPixel(x, y, bytes[at + 2 + k] >> 4);
+        setPixel(x + 1, y, bytes[at + 2 + k] & 15);
+      }
+    }
+  }
+
+  // The scrolling rows moved up by this many text rows, black coming in below them.
+  function scrollUp(rows) {
+    var shift = 4 * width * cell * rows, end = 4 * width * cell * scrollingRows;
+    image.data.copyWithin(0, shift, end);
+    for (var y = (scrollingRows - rows) * cell; y < scrollingRows * cell; ++y) {
+      for (var x = 0; x < width; ++x) setPixel(x, y, 0);
+    }
+  }
+
+  // The program's picture message: the whole picture, the cells that changed, or a scroll and
+  // the cells that changed after it.
   function showPicture(bytes) {
     if (bytes[0] === wholePicture && bytes.length === 1 + width * height / 2) {
       for (var i = 1; i < bytes.length; ++i) {
@@ -52,15 +76,10 @@ var warenwettePhone = (function () {
         setPixel(pixel % width + 1, Math.floor(pixel / width), bytes[i] & 15);
       }
     } else if (bytes[0] === cells) {
-      for (var at = 1; at + 34 <= bytes.length; at += 34) {
-        var number = bytes[at] | (bytes[at + 1] << 8);
-        var left = (number % columns) * cell, top = Math.floor(number / columns) * cell;
-        for (var k = 0; k < 32; ++k) {
-          var x = left + (k % 4) * 2, y = top + Math.floor(k / 4);
-          setPixel(x, y, bytes[at + 2 + k] >> 4);
-          setPixel(x + 1, y, bytes[at + 2 + k] & 15);
-        }
-      }
+      showCells(bytes, 1);
+    } else if (bytes[0] === scrolledCells && bytes[1] >= 1 && bytes[1] < scrollingRows) {
+      scrollUp(bytes[1]);
+      showCells(bytes, 2);
     }
     context.putImageData(image, 0, 0);
   }

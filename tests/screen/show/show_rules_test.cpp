@@ -295,6 +295,81 @@ TEST(PictureUpdate, AMalformedUpdateChangesNothing) {
     }
 }
 
+// A picture without repeats, so that no part of it looks like another moved.
+Picture noisy(unsigned seed) {
+    Picture picture{};
+    for (std::uint8_t& pixel : picture) {
+        seed = seed * 1103515245u + 12345u;
+        pixel = static_cast<std::uint8_t>(seed >> 16 & 15);
+    }
+    return picture;
+}
+
+// Text rows 1..24 moved up by rows, black coming in below them; row 25 as it was.
+Picture scrolledUp(const Picture& picture, int rows) {
+    Picture moved = picture;
+    for (int y = 0; y < 24 * 8; ++y) {
+        for (int x = 0; x < 320; ++x)
+            moved[pixelIndex(x, y)] =
+                y + rows * 8 < 24 * 8 ? picture[pixelIndex(x, y + rows * 8)] : 0;
+    }
+    return moved;
+}
+
+TEST(PictureUpdate, AScrollSendsOnlyTheCellsThatAreNew) {
+    struct Case {
+        int rows;
+        std::vector<int> newCells;  // written after the scroll
+    };
+    for (const Case& c : std::vector<Case>{
+             {1, {23 * 40}}, {1, {}}, {3, {21 * 40 + 5, 23 * 40 + 39, 24 * 40}}, {23, {0}}}) {
+        const Picture before = noisy(7);
+        Picture after = scrolledUp(before, c.rows);
+        for (const int cell : c.newCells)
+            after[pixelIndex(cell % 40 * 8 + 3, cell / 40 * 8 + 2)] ^= 9;
+        const std::vector<std::uint8_t> update = pictureUpdate(&before, after);
+        // The rows that came in black differ from the noise only where they are not black.
+        Picture blank = scrolledUp(before, c.rows);
+        const std::vector<std::uint8_t> plain = pictureUpdate(&blank, after);
+        ASSERT_GE(update.size(), 2u) << c.rows;
+        EXPECT_EQ(update[0], scrolledCellsMessage) << c.rows;
+        EXPECT_EQ(update[1], c.rows);
+        EXPECT_EQ(update.size(), 2 + (plain.empty() ? 0 : plain.size() - 1)) << c.rows;
+        Picture applied = before;
+        ASSERT_TRUE(applyPictureUpdate(update, applied)) << c.rows;
+        EXPECT_EQ(applied, after) << c.rows;
+    }
+}
+
+TEST(PictureUpdate, AFewChangedCellsNeverLookForAScroll) {
+    // Four cells: the same four cells are shorter than any scroll could be.
+    const Picture before = noisy(3);
+    Picture after = before;
+    for (const int cell : {0, 1, 2, 3})
+        after[pixelIndex(cell * 8, 0)] ^= 1;
+    const std::vector<std::uint8_t> update = pictureUpdate(&before, after);
+    EXPECT_EQ(update[0], cellsMessage);
+    EXPECT_EQ(update.size(), 1u + 4 * 34);
+}
+
+TEST(PictureUpdate, AMalformedScrollChangesNothing) {
+    Picture picture = noisy(5);
+    const Picture kept = picture;
+    std::vector<std::uint8_t> shortCell{scrolledCellsMessage, 1, 0, 0};
+    std::vector<std::uint8_t> outside{scrolledCellsMessage, 1, 0xE8, 0x03};  // cell 1000
+    outside.resize(36);
+    for (const std::vector<std::uint8_t>& bad :
+         {std::vector<std::uint8_t>{scrolledCellsMessage},
+          std::vector<std::uint8_t>{scrolledCellsMessage, 0},
+          std::vector<std::uint8_t>{scrolledCellsMessage, 24}, shortCell, outside}) {
+        EXPECT_FALSE(applyPictureUpdate(bad, picture));
+        EXPECT_EQ(picture, kept);
+    }
+    // Rows 1..24 by 23 is the farthest; row 25 stays.
+    ASSERT_TRUE(applyPictureUpdate({scrolledCellsMessage, 23}, picture));
+    EXPECT_EQ(picture, scrolledUp(kept, 23));
+}
+
 TEST(JoinAddress, TheHostAndTheWholeAddress) {
     EXPECT_EQ(joinHost("127.0.0.1"), "127.0.0.1");
     EXPECT_EQ(joinHost("192.168.1.20"), "192.168.1.20");
