@@ -3,7 +3,8 @@
 "¶", a dead key and Ctrl+U), the window must show exactly the replay's picture for the same
 keys, names pasted from the clipboard (Ctrl+V, Shift+Ins) show as the replay's typed ones, and
 closing the window, SIGTERM, or Ctrl+C and a key end the program with status 0 and nothing on
-standard error, beeps included.
+standard error, beeps included. With --integer-scale every picture pixel covers the same whole
+number of screen pixels, centred, the rest of the window black.
 
 usage: window_e2e.py WARENWETTE WARENWETTE_REPLAY
 Exit 77 (skip) when Xvfb or its companions are missing, unless CI is set.
@@ -125,6 +126,23 @@ def picture_from_window(ppm):
     return bytes(out)
 
 
+def whole_pixel_window(frame, width, height):
+    """The window as --integer-scale draws the frame: the largest whole scale (5 x 6 or a
+    multiple where that fits, else the same across and down) centred in the 4:3 place."""
+    left, top, w, h = letterbox(width, height)
+    times = min(w // (WIDTH * 5), h // (HEIGHT * 6))
+    across, down = (5 * times, 6 * times) if times > 0 else (min(w // WIDTH, h // HEIGHT),) * 2
+    left += (w - WIDTH * across) // 2
+    top += (h - HEIGHT * down) // 2
+    out = bytearray(width * height * 3)
+    for y in range(HEIGHT * down):
+        row = frame[(y // down) * WIDTH * 3:(y // down + 1) * WIDTH * 3]
+        line = b"".join(row[x * 3:x * 3 + 3] * across for x in range(WIDTH))
+        at = ((top + y) * width + left) * 3
+        out[at:at + len(line)] = line
+    return bytes(out)
+
+
 def picture_from_frame(path):
     width, height, pixels = read_ppm(
         subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
@@ -218,6 +236,23 @@ class Game:
     def screenshot(self):
         return picture_from_window(
             self.display.run(["import", "-window", self.window, "-depth", "8", "ppm:-"]))
+
+    def wait_for_whole_window(self, expected, what):
+        """Waits until the whole window shows exactly these pixels (width x height RGB)."""
+        deadline = time.monotonic() + PATIENCE
+        while True:
+            width, height, seen = read_ppm(
+                self.display.run(["import", "-window", self.window, "-depth", "8", "ppm:-"]))
+            if len(seen) == len(expected):
+                count = sum(1 for i in range(0, len(seen), 3) if seen[i:i + 3] != expected[i:i + 3])
+                if count == 0:
+                    return
+            else:
+                count = "all"
+            if time.monotonic() > deadline:
+                raise Failure("%s: %s of the window's %dx%d pixels are not the picture scaled by "
+                              "whole pixels" % (what, count, width, height))
+            time.sleep(0.1)
 
     def wait_for_picture(self, expected, what, seconds=PATIENCE):
         deadline = time.monotonic() + seconds
@@ -340,6 +375,15 @@ def main():
             game.ask_to_close()
             game.exit_status("closing the window")
 
+            # Whole pixels: 1000 x 700 leaves a 4:3 place of 933 x 700, twice the picture.
+            game = Game(display, program, ["--integer-scale"])
+            games.append(game)
+            game.resize(1000, 700)
+            game.wait_for_whole_window(whole_pixel_window(frames[FIRST_FRAME], 1000, 700),
+                                       "--integer-scale at 1000x700")
+            game.ask_to_close()
+            game.exit_status("closing the window with whole pixels")
+
             game = Game(display, program)
             games.append(game)
             game.wait_for_picture(frames[FIRST_FRAME], "the count prompt")
@@ -373,8 +417,8 @@ def main():
             for game in games:
                 game.kill()
             display.stop()
-    print("ok: the window showed the replay's frames, typed and pasted; closing, SIGTERM and "
-          "Ctrl+C ended with 0 and nothing on stderr")
+    print("ok: the window showed the replay's frames, typed, pasted and by whole pixels; "
+          "closing, SIGTERM and Ctrl+C ended with 0 and nothing on stderr")
     return 0
 
 
