@@ -170,7 +170,8 @@ std::optional<Key> TerminalInput::take() {
 void TerminalInput::discard() {
     read(0);
     keys_.clear();
-    decoder_.reset();
+    // A sequence under way goes on being dropped: the rest of an answer is no key.
+    decoder_.events().clear();
 }
 
 }  // namespace ww::terminal

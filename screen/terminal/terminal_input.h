@@ -53,7 +53,7 @@ class TerminalInput {
     void throwIfStopped() const;
     /// Whether the end came because the terminal was lost.
     bool lost() const { return lost_; }
-    /// Forgets every key taken in and a half-read sequence.
+    /// Forgets every key taken in; what is left of a sequence begun is still dropped.
     void discard();
 
   private:

@@ -52,6 +52,7 @@ class Row:
     shows_pixels: bool = False  # the picture comes in pixels, not in cells
     settle: float = 0.0  # silence the row needs before the first key
     keys_in_answers: bool = False  # "2", Enter come with the answers
+    answer_at_stop: bytes = b""  # sent as the stop asks for a key, over its discard
     ending: str = "ctrl-c"  # or "lost", or "sigterm" as the first picture goes out
     stderr: str = ""  # a pattern stderr must match whole; empty stderr otherwise
 
@@ -79,6 +80,8 @@ ROWS = [
         [answer(0, DA), answer(0.6, KITTY_OK + b"2\r")], keys_in_answers=True),
     Row("a megabyte APC string in the wait", [answer(0, MEGABYTE_APC + DA)]),
     Row("a megabyte APC string after it", [answer(0, DA), answer(0.6, MEGABYTE_APC)]),
+    Row("an APC string while the stop discards keys", [answer(0, DA)],
+        answer_at_stop=b"\x1b_G" + b"A" * 40000 + b"\x1b\\"),
     Row("sixel with a real cell size", [answer(0, cell(20, 10) + DA_SIXEL)], shows_pixels=True),
     Row("the kernel's window of 4000 pixels", [answer(0, DA_SIXEL)], pixels=(4000, 4000),
         shows_pixels=True),
@@ -120,6 +123,7 @@ class Terminal:
     def __init__(self, game, row, directory):
         self.row = row
         self.master, self.slave = os.openpty()
+        os.set_blocking(self.master, False)  # a game that stops reading must not hold the test
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", *row.cells, *row.pixels))
         self.before = termios.tcgetattr(self.slave)
         self.recording = os.path.join(directory, "recording")
@@ -164,7 +168,11 @@ class Terminal:
                     time.sleep(0.01)
 
     def write(self, data):
-        while data:
+        """Types the bytes, as fast as the game takes them; what an ended game left is dropped."""
+        deadline = time.monotonic() + DEADLINE
+        while data and self.process.poll() is None:
+            if time.monotonic() > deadline:
+                raise Failure("the game took no input for a minute")
             try:
                 data = data[os.write(self.master, data):]
             except BlockingIOError:
@@ -250,6 +258,11 @@ def check_row(terminal, row):
         offset = terminal.type(b"\x03")
         terminal.wait_for("the stop's key wait",
                           lambda: terminal.shown_since(offset, "Beliebige Taste"))
+        # In pieces 0.2 s apart over more than the stop's pause, so that its discard comes
+        # between two of them.
+        now, piece = time.monotonic(), 4096
+        terminal.pending = [(now + 0.2 * i, row.answer_at_stop[at:at + piece], False)
+                            for i, at in enumerate(range(0, len(row.answer_at_stop), piece))]
         # Keys typed in the stop's short pause are discarded: one is typed each second until
         # one is taken, and only that one is recorded.
         while terminal.process.poll() is None:
