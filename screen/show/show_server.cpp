@@ -36,6 +36,7 @@ using ErrorCode = beast::error_code;
 namespace {
 
 constexpr std::size_t headerLimit = 4096;
+constexpr int sendBuffer = 64 * 1024;
 constexpr std::size_t secretBytes = 16;  // 128 bits
 constexpr std::size_t tokenBytes = tokenLength / 2;
 constexpr auto goodbyeTime = std::chrono::milliseconds(500);
@@ -172,6 +173,11 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
 
     void start(http::request<http::empty_body> request) {
         request_ = std::move(request);
+        // What the system holds for a phone that reads slowly stays short: the rest of the
+        // way it gets the newest picture, not every one.
+        ErrorCode ignored;
+        beast::get_lowest_layer(ws_).socket().set_option(
+            asio::socket_base::send_buffer_size(sendBuffer), ignored);
         beast::get_lowest_layer(ws_).expires_never();
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = server_.limits.silence;

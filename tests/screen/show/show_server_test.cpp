@@ -128,15 +128,19 @@ class Phone {
             applyPictureUpdate(std::vector<std::uint8_t>(data.begin(), data.end()), picture);
         }
     }
-    // Reads until the picture is this one.
-    void awaitPicture(const Picture& expected) {
+    // Reads until the picture is this one; how many pictures that took.
+    int awaitPicture(const Picture& expected) {
+        int pictures = 0;
         while (picture != expected) {
             beast::flat_buffer buffer;
             ws_.read(buffer);
             const std::string data = beast::buffers_to_string(buffer.data());
-            if (!ws_.got_text())
+            if (!ws_.got_text()) {
                 applyPictureUpdate(std::vector<std::uint8_t>(data.begin(), data.end()), picture);
+                ++pictures;
+            }
         }
+        return pictures;
     }
     // True once the server has closed the connection (reading on, a minute at most).
     bool closedByServer() {
@@ -334,19 +338,20 @@ TEST(ShowServer, TheEditedLineGoesToThePhoneWhoseLineItIs) {
     first.say("ping");
 }
 
-TEST(ShowServer, ASlowPhoneGetsTheNewestPicture) {
+TEST(ShowServer, ASlowPhoneGetsTheNewestPictureNotABacklog) {
     Served served;
     Phone phone(served);
     phone.say("hello");
     phone.nextStatus();
+    // 300 pictures that differ everywhere (9.6 MB in all) while the phone reads nothing.
     Picture picture{};
-    // Far more pictures than the connection holds while nobody reads.
-    for (int i = 0; i < 2000; ++i) {
-        picture[static_cast<std::size_t>(i * 31) % picture.size()] =
-            static_cast<std::uint8_t>(i % 16);
+    for (int i = 0; i < 300; ++i) {
+        for (std::size_t at = 0; at < picture.size(); ++at)
+            picture[at] = static_cast<std::uint8_t>((at + static_cast<std::size_t>(i)) % 16);
         served.server->publish(picture);
     }
-    phone.awaitPicture(picture);
+    // What the connection held on the way, then the newest.
+    EXPECT_LT(phone.awaitPicture(picture), 50);
 }
 
 TEST(ShowServer, EachBrokenRuleClosesOnlyItsConnection) {
