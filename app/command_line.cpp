@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "screen/screen.h"
+
 #ifndef WARENWETTE_VERSION
 #error "WARENWETTE_VERSION must be set to the project version"
 #endif
@@ -195,16 +197,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     return result;
 }
 
-std::optional<bool> calmAsked(const Options& options, const char* variable, std::string& whyNot) {
-    if (options.calm)
-        return true;
+bool setFlashPaceAsked(const Options& options, const char* variable, std::string& whyNot) {
     const std::string_view value = variable ? variable : "";
-    if (value.empty() || value == "0")
+    if (!options.calm && !value.empty() && value != "0" && value != "1") {
+        whyNot = std::string(calmVariable) + " must be 1 or 0";
         return false;
-    if (value == "1")
-        return true;
-    whyNot = std::string(calmVariable) + " must be 1 or 0";
-    return std::nullopt;
+    }
+    setFlashPace(options.calm || value == "1" ? FlashPace::calm : FlashPace::usual);
+    return true;
 }
 
 std::string usageText() {

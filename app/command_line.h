@@ -41,9 +41,9 @@ inline constexpr int usageErrorStatus = 2;
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 /// The environment variable that asks for calm flashes as --calm does.
 inline constexpr const char* calmVariable = "WARENWETTE_CALM";
-/// Whether the flashes are to be calm: by --calm, else by the variable's value (1 yes; 0, empty
-/// or unset no); nothing, and the reason, for any other value.
-std::optional<bool> calmAsked(const Options& options, const char* variable, std::string& whyNot);
+/// Sets the pace of the wheel's flashes: calm by --calm, else by the variable's value (1 calm; 0,
+/// empty or unset the usual pace); false, and the reason, for any other value.
+bool setFlashPaceAsked(const Options& options, const char* variable, std::string& whyNot);
 /// The text of --help.
 std::string usageText();
 /// The text of --version: "warenwette X.Y.Z".

@@ -18,7 +18,6 @@
 #include "screen/platform.h"
 #include "screen/recording/playback_platform.h"
 #include "screen/recording/recording_platform.h"
-#include "screen/screen.h"
 #include "screen/script/script.h"
 #include "screen/script/script_source.h"
 #include "screen/script/script_writer.h"
@@ -187,12 +186,10 @@ int play(const ww::Options& options) {
     Extras extras;
     std::unique_ptr<ww::Platform> platform;
     std::string whyNot;
-    const std::optional<bool> calm = ww::calmAsked(options, std::getenv(ww::calmVariable), whyNot);
-    if (!calm) {
+    if (!ww::setFlashPaceAsked(options, std::getenv(ww::calmVariable), whyNot)) {
         std::fprintf(stderr, "warenwette: cannot start: %s\n", whyNot.c_str());
         return 1;
     }
-    ww::setFlashPace(*calm ? ww::FlashPace::calm : ww::FlashPace::usual);
     try {
         if (prepareExtras(options, extras, whyNot))
             platform = choosePlatform(options, extras.join, whyNot);

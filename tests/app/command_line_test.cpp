@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "game/game_state.h"
+#include "screen/headless/headless_platform.h"
+#include "screen/screen.h"
+#include "tests/support/keys.h"
 
 namespace ww {
 namespace {
@@ -177,27 +185,54 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheErrorLinePointsToIt) {
               "warenwette: unknown option '--x' (see 'warenwette --help')\n");
 }
 
-// --calm, else WARENWETTE_CALM: 1 asks for calm flashes, 0 or nothing for the usual ones, and
-// anything else is refused with the reason.
+// The holds of every flash of a whole game (examples/whole-game.txt, three spins) played after
+// the pace was set from these options and this value of WARENWETTE_CALM.
+std::vector<std::chrono::milliseconds> flashHolds(const std::vector<std::string>& arguments,
+                                                  const char* variable) {
+    const CommandLine commandLine = parseCommandLine(arguments);
+    std::string whyNot;
+    EXPECT_TRUE(setFlashPaceAsked(commandLine.options, variable, whyNot)) << whyNot;
+    const char* sourceDir = std::getenv("WARENWETTE_SOURCE_DIR");
+    std::ifstream file(std::string(sourceDir ? sourceDir : ".") + "/examples/whole-game.txt");
+    std::stringstream script;
+    script << file.rdbuf();
+    HeadlessPlatform platform(testing::typed(script.str()), {4320000, 4326000, 5000025});
+    EXPECT_EQ(runProgram(platform), 0);
+    setFlashPace(FlashPace::usual);
+    return platform.holds();
+}
+
+// --calm, else WARENWETTE_CALM=1, holds each of the 60 flashes 350 ms; without either, or with
+// the variable 0 or empty, they keep the usual 60 ms.
 TEST(CommandLine, CalmFlashesByTheOptionOrTheVariable) {
     struct CalmCase {
-        bool option;
+        std::vector<std::string> arguments;
         const char* variable;
-        std::optional<bool> calm;
+        int holdMilliseconds;
     };
     const CalmCase cases[] = {
-        {false, nullptr, false}, {false, "", false},           {false, "0", false},
-        {false, "1", true},      {true, nullptr, true},        {true, "0", true},
-        {true, "yes", true},     {false, "yes", std::nullopt}, {false, "10", std::nullopt},
+        {{}, nullptr, 60},
+        {{}, "", 60},
+        {{}, "0", 60},
+        {{}, "1", 350},
+        {{"--calm"}, nullptr, 350},
+        {{"--calm"}, "0", 350},
+        {{"--calm"}, "yes", 350},
     };
     for (const CalmCase& c : cases) {
-        Options options;
-        options.calm = c.option;
+        const std::string name = joined(c.arguments) + (c.variable ? c.variable : "unset");
+        EXPECT_EQ(flashHolds(c.arguments, c.variable),
+                  std::vector(60, std::chrono::milliseconds(c.holdMilliseconds)))
+            << name;
+    }
+}
+
+// Any other value of the variable is refused with the reason.
+TEST(CommandLine, AnOddValueOfTheCalmVariableIsRefused) {
+    for (const char* value : {"yes", "10", " 1"}) {
         std::string whyNot;
-        const std::string name =
-            std::string(c.option ? "--calm, " : "") + (c.variable ? c.variable : "unset");
-        EXPECT_EQ(calmAsked(options, c.variable, whyNot), c.calm) << name;
-        EXPECT_EQ(whyNot, c.calm ? "" : "WARENWETTE_CALM must be 1 or 0") << name;
+        EXPECT_FALSE(setFlashPaceAsked(Options{}, value, whyNot)) << value;
+        EXPECT_EQ(whyNot, "WARENWETTE_CALM must be 1 or 0") << value;
     }
 }
 
