@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 namespace ww::terminal {
@@ -127,14 +129,18 @@ std::string sixelImage(const std::vector<std::uint8_t>& colours, int width, int 
 }
 
 // The changed cells in sixel images, in tiles that xterm shows whole.
-std::string sixelUpdate(const Picture& picture, const PixelPlacement& placement,
-                        const std::vector<CellRectangle>& cells) {
+// Nothing once stopped says so, between two tiles.
+std::optional<std::string> sixelUpdate(const Picture& picture, const PixelPlacement& placement,
+                                       const std::vector<CellRectangle>& cells,
+                                       const std::function<bool()>& stopped) {
     const CellPixels cell = placement.cell;
     std::string bytes;
     for (const CellRectangle& changed : cells) {
         for (const CellRectangle& tile :
              tiles(changed, std::max(1, largestSixelImage / cell.height),
                    std::max(1, largestSixelImage / cell.width))) {
+            if (stopped && stopped())
+                return std::nullopt;
             const int width = tile.columns * cell.width, height = tile.lines * cell.height;
             bytes += moveTo(placement.line + tile.line, placement.column + tile.column);
             bytes += sixelImage(screenColours(picture, placement, tile.column * cell.width,
@@ -306,17 +312,22 @@ std::string PixelScreen::removeAll() const {
     return protocol_ == PixelProtocol::kitty ? kittyDelete() : "";
 }
 
-std::string PixelScreen::update(const Picture& picture, const PixelPlacement& placement) {
+std::string PixelScreen::update(const Picture& picture, const PixelPlacement& placement,
+                                const std::function<bool()>& stopped) {
     const bool whole = !shown_ || shownPlacement_ != placement;
     const std::vector<CellRectangle> cells =
         whole ? std::vector<CellRectangle>{{0, 0, placement.lines, placement.columns}}
               : changedCells(placement, *shown_, picture);
-    std::string bytes = protocol_ == PixelProtocol::kitty
-                            ? kittyUpdate(picture, placement, cells, whole)
-                            : sixelUpdate(picture, placement, cells);
+    std::optional<std::string> bytes = protocol_ == PixelProtocol::kitty
+                                           ? kittyUpdate(picture, placement, cells, whole)
+                                           : sixelUpdate(picture, placement, cells, stopped);
+    if (!bytes) {
+        forget();
+        return {};
+    }
     shown_ = picture;
     shownPlacement_ = placement;
-    return bytes;
+    return *std::move(bytes);
 }
 
 }  // namespace ww::terminal

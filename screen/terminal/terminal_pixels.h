@@ -2,6 +2,7 @@
 // The picture itself, pixel for pixel, on terminals that show images: where it goes, which
 // cells changed, and the bytes (sixel, or the kitty graphics protocol).
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,8 +72,10 @@ class PixelScreen {
     PixelScreen& operator=(const PixelScreen&) = delete;
 
     /// The bytes that show the picture at the placement: all of it when nothing is known to be
-    /// shown there, else only the cells that changed.
-    std::string update(const Picture& picture, const PixelPlacement& placement);
+    /// shown there, else only the cells that changed. Once stopped says so (asked between
+    /// sixel tiles), nothing, and what is shown is forgotten.
+    std::string update(const Picture& picture, const PixelPlacement& placement,
+                       const std::function<bool()>& stopped = {});
     /// Forgets what is shown, after the screen has been cleared.
     void forget();
     /// The bytes that take the picture's image away (kitty keeps it apart from the text).

@@ -242,7 +242,7 @@ bool TerminalRenderer::renderPixels(bool synchronized) {
     placeCursor(Layout::full, Origin{0, 0});
     wnoutrefresh(stdscr);
     doupdate();
-    const std::string bytes = pixels_->update(picture_, *placement);
+    const std::string bytes = pixels_->update(picture_, *placement, stopped_);
     if (!synchronized) {
         writePicture(bytes);
         return true;

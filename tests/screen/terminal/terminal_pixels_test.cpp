@@ -519,6 +519,19 @@ TEST(TerminalPixels, TheBytesShowThePicturePixelForPixelAndThenOnlyWhatChanged) 
     }
 }
 
+// A stop that comes while the largest picture is encoded: nothing more is made of it, and the
+// next picture goes whole, as nothing of it is known to be shown.
+TEST(TerminalPixels, AStopBetweenSixelTilesGivesThePictureUp) {
+    const PixelPlacement placement = *placePicture(32, 32, {512, 512});
+    const Picture picture = testPicture();
+    PixelScreen stopped(PixelProtocol::sixel);
+    int asked = 0;
+    EXPECT_EQ(stopped.update(picture, placement, [&] { return ++asked > 2; }), "");
+    EXPECT_EQ(asked, 3) << "not asked between tiles";
+    PixelScreen fresh(PixelProtocol::sixel);
+    EXPECT_EQ(stopped.update(picture, placement), fresh.update(picture, placement));
+}
+
 TEST(TerminalPixels, KittyNeedsAtMostTwiceTheBytesOfSixel) {
     for (const Terminal& t : std::vector<Terminal>{{"10 x 20 cells, 3 x 3", 40, 100, {10, 20}},
                                                    {"16 x 30 cells, 5 x 6", 50, 120, {16, 30}},
