@@ -19,6 +19,7 @@ const path = require('path');
 
 const webTests = path.join(__dirname, '..', 'web');
 const { readIndexedPng, writeRgbaPng } = require(path.join(webTests, 'png'));
+const { findChromium, playedGame } = require(path.join(webTests, 'played_game'));
 
 const [gamePath, replayPath, outputDir] = process.argv.slice(2);
 if (!outputDir) {
@@ -29,6 +30,7 @@ const patience = 60000;
 const width = 320, height = 200;
 const phoneCount = 3;
 const names = ['Anna', 'Bert', 'Cleo'];
+let canvasPixels;  // a phone's canvas as RGBA, as the browser page's tests read it
 
 function skipOrFail(reason) {
   console.error(`show test: ${reason}`);
@@ -120,22 +122,6 @@ function replayRecording(recording) {
 const frameFile = (frames, number) => path.join(frames, `${String(number).padStart(4, '0')}.png`);
 
 // ---- The phones ------------------------------------------------------------------------------------
-
-async function canvasPixels(page) {
-  const base64 = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const copy = new OffscreenCanvas(canvas.width, canvas.height)
-      .getContext('2d', { willReadFrequently: true });
-    copy.drawImage(canvas, 0, 0);
-    const data = copy.getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let at = 0; at < data.length; at += 0x8000) {
-      text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
-    }
-    return btoa(text);
-  });
-  return Buffer.from(base64, 'base64');
-}
 
 const statusOf = (phone) => phone.page.evaluate(() => warenwettePhone.status());
 const turnLine = (phone) => phone.page.locator('#turn').textContent();
@@ -236,14 +222,14 @@ async function main() {
   } catch (error) {
     skipOrFail('playwright-core is not installed');
   }
-  const chromiumPath = [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']
-    .find((file) => file && fs.existsSync(file));
+  const chromiumPath = findChromium();
   if (!chromiumPath) skipOrFail('chromium is not installed');
   for (const tool of ['Xvfb', 'xdotool', 'import']) {
     if (spawnSync('sh', ['-c', `command -v ${tool}`]).status !== 0) skipOrFail(`${tool} is not installed`);
   }
   fs.rmSync(outputDir, { recursive: true, force: true });
   fs.mkdirSync(outputDir, { recursive: true });
+  ({ canvasPixels } = playedGame(replayPath, outputDir));
 
   const { server: xvfb, display } = await startDisplay();
   const env = { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'dummy' };
