@@ -99,7 +99,7 @@ var warenwettePage = (function () {
   function focusField() { typing().focus(); }
 
   // The layout: the 4:3 picture as large as the visible part of the page allows (above an
-  // on-screen keyboard too), in whole device pixels, with room for the fullscreen button and,
+  // on-screen keyboard too), in whole device pixels, with room for the page's buttons and,
   // on touch devices, the touch buttons below or beside it.
   function fitPicture(width, height) {
     var fitted = Math.max(0, Math.min(width, height * 4 / 3));

@@ -112,7 +112,7 @@ var warenwetteTextInput = (function () {
     return { showLine: showLine, focus: focus };
   }
 
-  return { create: create, insertedText: insertedText };
+  return { create: create };
 })();
 
 if (typeof module !== 'undefined' && module.exports) module.exports = warenwetteTextInput;
