@@ -26,17 +26,10 @@ void PrintTo(const PlatformCall& call, std::ostream* out) {
 
 namespace ww::testing {
 
-std::vector<PlatformCall> callsFrom(const HeadlessPlatform& platform, std::size_t first,
-                                    std::initializer_list<ShowMoment> without) {
-    std::vector<PlatformCall> calls;
-    for (std::size_t i = first; i < platform.calls().size(); ++i) {
-        const PlatformCall& call = platform.calls()[i];
-        const bool left = call.kind == PlatformCall::Kind::show &&
-                          std::find(without.begin(), without.end(), call.moment) != without.end();
-        if (!left)
-            calls.push_back(call);
-    }
-    return calls;
+std::vector<PlatformCall> callsFrom(const HeadlessPlatform& platform, std::size_t first) {
+    const std::vector<PlatformCall>& calls = platform.calls();
+    return {calls.begin() + static_cast<std::ptrdiff_t>(std::min(first, calls.size())),
+            calls.end()};
 }
 
 RecordingPlatform::RecordingPlatform(std::vector<Key> keys, std::vector<int> clock)

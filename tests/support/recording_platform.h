@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <initializer_list>
 #include <ostream>
 #include <vector>
 
@@ -20,9 +19,8 @@ void PrintTo(const PlatformCall& call, std::ostream* out);
 
 namespace ww::testing {
 
-/// The calls from the index on, the showings of these moments left out.
-std::vector<PlatformCall> callsFrom(const HeadlessPlatform& platform, std::size_t first,
-                                    std::initializer_list<ShowMoment> without = {});
+/// The platform's calls from the index on.
+std::vector<PlatformCall> callsFrom(const HeadlessPlatform& platform, std::size_t first);
 
 /// Runs an action; the exit status when it ended the run, -1 when it returned.
 template <typename Action>
