@@ -11,6 +11,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <future>
@@ -493,10 +496,15 @@ void ShowServer::start(KeyInbox& inbox) {
     impl_->accept();
     std::promise<void> finished;
     impl_->finished = finished.get_future();
+    // The signals stay the game's: its thread notes them and ends its wait.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
     impl_->thread = std::thread([impl = impl_.get(), finished = std::move(finished)]() mutable {
         impl->io.run();
         finished.set_value();
     });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void ShowServer::publish(const Picture& picture, std::optional<InputState> input,
