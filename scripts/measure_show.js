@@ -2,24 +2,33 @@
 'use strict';
 // Measures a show over loopback: the game in a terminal (a pseudo-terminal of script(1), 80 x 25,
 // the shared screen), phones in headless Chromium (isMobile, hasTouch).
-//  - A key typed on a phone to the new picture: on the shared screen (the terminal's bytes for
-//    it arrive) and on that phone (the changed cells arrive), median and worst of 100 keys.
+//  - A key typed on a phone (from the moment it is typed) to the new picture: on the shared
+//    screen (the terminal's bytes for it arrive) and on that phone (the changed cells arrive),
+//    median and worst of 100 keys.
 //  - The bytes that reach that phone for one typed character (WebSocket frames included).
 //  - The game's CPU over 10 s at a wait with 4 phones connected and idle.
-//  - The game's memory (VmRSS, VmHWM) with 16 connections, against the same wait without a show.
+//  - The game's memory (VmRSS, VmHWM) with 16 connections (counted as the server's established
+//    sockets), against the same wait without a show.
 //
 // usage: scripts/measure_show.js [BUILD]    BUILD defaults to build
-// Needs chromium, script(1) and tests/screen/web's playwright-core (npm ci there).
-// Prints its findings; judges nothing.
+// Needs chromium, script(1) and tests/screen/web's playwright-core (installed there with npm ci
+// when it is missing, as the tests do). Prints its findings; judges nothing.
 
-const { spawn } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 
 const root = path.dirname(__dirname);
 const build = path.resolve(process.argv[2] || path.join(root, 'build'));
 const game = path.join(build, 'app', 'warenwette');
-const { chromium } = require(path.join(root, 'tests', 'screen', 'web', 'node_modules', 'playwright-core'));
+const web = path.join(root, 'tests', 'screen', 'web');
+if (!fs.existsSync(path.join(web, 'node_modules', 'playwright-core'))) {
+  execFileSync('npm', ['ci', '--ignore-scripts', '--no-audit', '--no-fund'], {
+    cwd: web, stdio: 'inherit',
+    env: { ...process.env, PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD: '1', PUPPETEER_SKIP_DOWNLOAD: '1' },
+  });
+}
+const { chromium } = require(path.join(web, 'node_modules', 'playwright-core'));
 const hertz = 100;  // USER_HZ on Linux
 const sleep = (ms) => new Promise((resume) => setTimeout(resume, ms));
 
@@ -57,6 +66,16 @@ function cpuTicks(pid) {
   return Number(fields[11]) + Number(fields[12]);
 }
 
+// The show's connections that are open: the game's TCP sockets on its port, established.
+function openConnections(port) {
+  const lines = ['tcp', 'tcp6'].flatMap((table) =>
+    fs.readFileSync(`/proc/net/${table}`, 'utf8').trim().split('\n').slice(1));
+  return lines.filter((line) => {
+    const [, local, , state] = line.trim().split(/\s+/);
+    return parseInt(local.split(':').pop(), 16) === port && state === '01';
+  }).length;
+}
+
 function memory(pid) {
   const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
   const value = (name) => Number(new RegExp(`${name}:\\s+(\\d+)`).exec(status)[1]);
@@ -65,7 +84,8 @@ function memory(pid) {
 
 // Records in the page when each message arrives and how long it is, and when keys go out.
 function instrument() {
-  window.measured = { sent: [], arrived: [] };
+  // On the clock of the measuring script too: both count from the same epoch.
+  window.measured = { sent: [], arrived: [], origin: performance.timeOrigin };
   const send = WebSocket.prototype.send;
   WebSocket.prototype.send = function (data) {
     if (typeof data === 'string' && data.startsWith('keys')) window.measured.sent.push(performance.now());
@@ -104,6 +124,7 @@ async function main() {
   const running = startGame(true);
   await until('the join address', () => /http:\/\/\S+\//.test(running.output));
   const url = /http:\/\/\S+\//.exec(running.output)[0];
+  const port = Number(new URL(url).port);
   const pid = gamePid(running);
   const phones = [];
   for (let i = 0; i < 4; ++i) phones.push(await phone(browser, url));
@@ -118,7 +139,7 @@ async function main() {
   // 100 keys from phone 1 into the count prompt's line (its line keeps them all).
   const first = phones[0];
   await first.page.tap('#picture');
-  const screenTimes = [], phoneTimes = [], bytes = [];
+  const screenTimes = [], phoneTimes = [], sendTimes = [], bytes = [];
   for (let key = 0; key < 100; ++key) {
     const arrivalsBefore = running.arrivals.length;
     const seen = await first.page.evaluate(() => window.measured.arrived.length);
@@ -128,9 +149,11 @@ async function main() {
       (await first.page.evaluate((seen) => window.measured.arrived.slice(seen).some((m) => m.binary), seen)));
     await until('the terminal', () => running.arrivals.length > arrivalsBefore);
     screenTimes.push(running.arrivals[arrivalsBefore].at - start);
-    const { sent, arrived } = await first.page.evaluate(() => window.measured);
+    const { sent, arrived, origin } = await first.page.evaluate(() => window.measured);
     const picture = arrived.slice(seen).find((m) => m.binary);
-    phoneTimes.push(picture.at - sent[sent.length - 1]);
+    const onOurClock = (at) => at + origin - performance.timeOrigin - start;
+    phoneTimes.push(onOurClock(picture.at));
+    sendTimes.push(onOurClock(sent[sent.length - 1]));
     await sleep(150);  // everything of this key is in
     const after = await first.page.evaluate(() => window.measured.arrived.length);
     const messages = (await first.page.evaluate(() => window.measured.arrived)).slice(seen, after);
@@ -145,6 +168,7 @@ async function main() {
     extra.push(page);
   }
   await sleep(2000);
+  const connections = openConnections(port);
   const withShow = memory(pid);
   running.child.kill();
   await browser.close();
@@ -160,11 +184,13 @@ async function main() {
               `worst ${ms(Math.max(...screenTimes))} of 100`);
   console.log(`key from a phone to its picture on that phone: median ${ms(median(phoneTimes))}, ` +
               `worst ${ms(Math.max(...phoneTimes))} of 100`);
+  console.log(`  of which the phone's browser, from the key to its message on the WebSocket: ` +
+              `median ${ms(median(sendTimes))}, worst ${ms(Math.max(...sendTimes))}`);
   const over = bytes.filter((count) => count > 300).length;
   console.log(`bytes to that phone per typed character: median ${median(bytes)}, most ` +
-              `${Math.max(...bytes)}; ${over} of 100 over 300 (the line wrapping, the screen scrolling)`);
+              `${Math.max(...bytes)}; ${over} of 100 over 300`);
   console.log(`CPU over 10 s at the count prompt with 4 idle phones: ${cpu.toFixed(2)} %`);
-  console.log(`memory with 16 connections: VmRSS ${withShow.rss} KiB, VmHWM ${withShow.peak} KiB; ` +
+  console.log(`memory with ${connections} connections open: VmRSS ${withShow.rss} KiB, VmHWM ${withShow.peak} KiB; ` +
               `without a show at the same wait: VmRSS ${withoutShow.rss} KiB, VmHWM ${withoutShow.peak} KiB`);
 }
 
