@@ -119,6 +119,39 @@ async function phone(browser, url) {
   return { context, page, cdp: await context.newCDPSession(page) };
 }
 
+// The number of messages the phone has had, once no more have come for half a second.
+async function settled(page) {
+  let count = -1;
+  for (;;) {
+    const now = await page.evaluate(() => window.measured.arrived.length);
+    if (now === count) return now;
+    count = now;
+    await sleep(500);
+  }
+}
+
+// Types one key on the phone: the times from the moment it is typed to the terminal's bytes for
+// it, to the picture on the phone and to the key's message leaving the phone, and the bytes the
+// phone then gets.
+async function typeOne(phone, running, text) {
+  const arrivalsBefore = running.arrivals.length;
+  const seen = await phone.page.evaluate(() => window.measured.arrived.length);
+  const start = performance.now();
+  await phone.cdp.send('Input.insertText', { text });
+  await until('the picture on the phone', async () =>
+    (await phone.page.evaluate((seen) => window.measured.arrived.slice(seen).some((m) => m.binary), seen)));
+  await until('the terminal', () => running.arrivals.length > arrivalsBefore);
+  const { sent, arrived, origin } = await phone.page.evaluate(() => window.measured);
+  const onOurClock = (at) => at + origin - performance.timeOrigin - start;
+  const messages = arrived.slice(seen, await settled(phone.page));
+  return {
+    screen: running.arrivals[arrivalsBefore].at - start,
+    phone: onOurClock(arrived.slice(seen).find((m) => m.binary).at),
+    send: onOurClock(sent[sent.length - 1]),
+    bytes: messages.reduce((sum, m) => sum + frameBytes(m.length), 0),
+  };
+}
+
 async function main() {
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium' });
   const running = startGame(true);
@@ -139,26 +172,13 @@ async function main() {
   // 100 keys from phone 1 into the count prompt's line (its line keeps them all).
   const first = phones[0];
   await first.page.tap('#picture');
-  const screenTimes = [], phoneTimes = [], sendTimes = [], bytes = [];
-  for (let key = 0; key < 100; ++key) {
-    const arrivalsBefore = running.arrivals.length;
-    const seen = await first.page.evaluate(() => window.measured.arrived.length);
-    const start = performance.now();
-    await first.cdp.send('Input.insertText', { text: String(key % 10) });
-    await until('the picture on the phone', async () =>
-      (await first.page.evaluate((seen) => window.measured.arrived.slice(seen).some((m) => m.binary), seen)));
-    await until('the terminal', () => running.arrivals.length > arrivalsBefore);
-    screenTimes.push(running.arrivals[arrivalsBefore].at - start);
-    const { sent, arrived, origin } = await first.page.evaluate(() => window.measured);
-    const picture = arrived.slice(seen).find((m) => m.binary);
-    const onOurClock = (at) => at + origin - performance.timeOrigin - start;
-    phoneTimes.push(onOurClock(picture.at));
-    sendTimes.push(onOurClock(sent[sent.length - 1]));
-    await sleep(150);  // everything of this key is in
-    const after = await first.page.evaluate(() => window.measured.arrived.length);
-    const messages = (await first.page.evaluate(() => window.measured.arrived)).slice(seen, after);
-    bytes.push(messages.reduce((sum, m) => sum + frameBytes(m.length), 0));
-  }
+  const typed = [];
+  for (let key = 0; key < 100; ++key) typed.push(await typeOne(first, running, String(key % 10)));
+  // The line filled to its 255th character, the dearest to send since the phone's field gets
+  // the whole line.
+  await first.cdp.send('Input.insertText', { text: '7'.repeat(154) });
+  await settled(first.page);
+  const longest = await typeOne(first, running, '8');
 
   // 16 connections: the four phones and twelve more pages' sockets.
   const extra = [];
@@ -180,15 +200,15 @@ async function main() {
   plain.child.kill();
 
   const ms = (value) => `${value.toFixed(1)} ms`;
-  console.log(`key from a phone to the shared screen (terminal): median ${ms(median(screenTimes))}, ` +
-              `worst ${ms(Math.max(...screenTimes))} of 100`);
-  console.log(`key from a phone to its picture on that phone: median ${ms(median(phoneTimes))}, ` +
-              `worst ${ms(Math.max(...phoneTimes))} of 100`);
-  console.log(`  of which the phone's browser, from the key to its message on the WebSocket: ` +
-              `median ${ms(median(sendTimes))}, worst ${ms(Math.max(...sendTimes))}`);
-  const over = bytes.filter((count) => count > 300).length;
+  const figures = (what) => typed.map((key) => key[what]);
+  const times = (what) => `median ${ms(median(figures(what)))}, worst ${ms(Math.max(...figures(what)))}`;
+  console.log(`key from a phone to the shared screen (terminal): ${times('screen')} of 100`);
+  console.log(`key from a phone to its picture on that phone: ${times('phone')} of 100`);
+  console.log(`  of which the phone's browser, from the key to its message on the WebSocket: ${times('send')}`);
+  const bytes = figures('bytes');
   console.log(`bytes to that phone per typed character: median ${median(bytes)}, most ` +
-              `${Math.max(...bytes)}; ${over} of 100 over 300`);
+              `${Math.max(...bytes)}; ${bytes.filter((count) => count > 300).length} of 100 over 300; ` +
+              `the 255th character of the line: ${longest.bytes}`);
   console.log(`CPU over 10 s at the count prompt with 4 idle phones: ${cpu.toFixed(2)} %`);
   console.log(`memory with ${connections} connections open: VmRSS ${withShow.rss} KiB, VmHWM ${withShow.peak} KiB; ` +
               `without a show at the same wait: VmRSS ${withoutShow.rss} KiB, VmHWM ${withoutShow.peak} KiB`);
