@@ -115,6 +115,7 @@ struct ShowServer::Impl {
     InputState input;
     std::shared_ptr<const Picture> picture;
     std::optional<EditedLine> line;
+    std::vector<KeyRate> seatRates;  // one for each seat's phone
     std::vector<std::weak_ptr<PhoneSession>> phones;
     int connections = 0;
     bool ending = false;
@@ -290,9 +291,13 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     }
 
     bool type(const std::vector<Key>& keys) {
-        if (!rate_.take(keys.size(), nowMs()))
+        // A seat's phone has one rate, however many connections it opens; a watcher's is its
+        // connection's.
+        const int seat = this->seat();
+        KeyRate& rate = seat == watching ? rate_ : server_.seatRates[seat - 1];
+        if (!rate.take(keys.size(), nowMs()))
             return false;  // a flood
-        const std::vector<Key> through = keysLetThrough(keys, seat(), server_.input);
+        const std::vector<Key> through = keysLetThrough(keys, seat, server_.input);
         if (!through.empty() && server_.inbox != nullptr)
             server_.inbox->deliverKeys(through);
         if (through.size() < keys.size()) {
@@ -458,6 +463,7 @@ std::unique_ptr<ShowServer> ShowServer::listen(const ServerSettings& settings,
                                                std::string& whyNot) {
     auto impl = std::make_unique<Impl>();
     impl->limits = settings.limits;
+    impl->seatRates.assign(seatCount, KeyRate(settings.limits.keysPerSecond));
     ErrorCode error;
     const asio::ip::address address = asio::ip::make_address(settings.address, error);
     if (error) {

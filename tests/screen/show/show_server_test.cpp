@@ -388,6 +388,23 @@ TEST(ShowServer, EachBrokenRuleClosesOnlyItsConnection) {
     EXPECT_EQ(served.inbox.keysOnceThere(2), keysOf("ok"));
 }
 
+TEST(ShowServer, AHundredKeysASecondFromAPhoneHoweverManyConnections) {
+    Served served;
+    Phone first(served);
+    first.say("hello");
+    const std::string status = first.nextStatus();
+    const std::size_t at = status.find("\"token\":\"") + 9;
+    Phone second(served);  // the same phone in a second tab
+    second.say("hello " + status.substr(at, 32));
+    second.nextStatus();
+    served.server->publish(Picture{}, InputState{InputKind::lineEntry, 1});
+    first.say(keysMessage(std::string(90, 'a')));
+    EXPECT_EQ(served.inbox.keysOnceThere(90).size(), 90u);
+    second.say(keysMessage(std::string(90, 'b')));
+    EXPECT_TRUE(second.closedByServer());
+    EXPECT_EQ(served.inbox.keys().size(), 90u);
+}
+
 TEST(ShowServer, ASilentConnectionIsClosedAndOneThatPingsStays) {
     Limits limits;
     limits.silence = 300ms;
