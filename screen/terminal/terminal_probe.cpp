@@ -17,6 +17,10 @@ namespace {
 constexpr char escape = '\033';
 // Every answer the game asks for is shorter: the rest of a longer one is dropped unread.
 constexpr std::size_t longestKeptSequence = 256;
+// What is read after the last answer goes back to curses, whose queue for that holds 137 bytes.
+constexpr std::size_t probeBlock = 128;
+// A string read this recently when the probe ends is still arriving, not cut short.
+constexpr std::chrono::milliseconds stillArriving{100};
 
 // The numbers of a control sequence's parameters, "63;1;4" -> {63, 1, 4}; empty ones are 0.
 std::vector<int> parameters(std::string_view text) {
@@ -104,6 +108,17 @@ bool AnswerReader::feed(char byte) {
     return false;
 }
 
+std::string AnswerReader::resumption() const {
+    // Only a string can be long enough to outlast the probe; a control sequence cut off is one
+    // that was cut short.
+    const std::string start{escape, introducer_};
+    if (state_ == State::stringSequence)
+        return start;
+    if (state_ == State::stringEscape)
+        return start + escape;
+    return {};
+}
+
 void AnswerReader::keep(char byte) {
     if (sequence_.size() < longestKeptSequence)
         sequence_ += byte;
@@ -153,6 +168,7 @@ TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds tim
     }
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
+    auto lastRead = Clock::time_point{};
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -170,12 +186,13 @@ TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds tim
                 break;
             continue;
         }
-        char block[4096];
+        char block[probeBlock];
         const ssize_t got = read(inFd, block, sizeof block);
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (got <= 0)
             break;
+        lastRead = Clock::now();
         const std::string_view bytes(block, static_cast<std::size_t>(got));
         if (const std::size_t end = reader.feed(bytes); reader.complete()) {
             // What came after the last answer is typed: it goes on to the keys.
@@ -183,6 +200,8 @@ TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds tim
             break;
         }
     }
+    if (!reader.complete() && Clock::now() - lastRead < stillArriving)
+        unread = reader.resumption();
     if (haveSaved)
         tcsetattr(inFd, TCSANOW, &saved);
     return reader.answers();

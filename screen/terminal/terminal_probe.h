@@ -44,6 +44,9 @@ class AnswerReader {
     std::size_t feed(std::string_view bytes);
     /// Whether the device attributes have been read whole.
     bool complete() const { return complete_; }
+    /// The bytes that bring a reader of keys to where this one stands inside a string (its
+    /// introducer), so that it drops the rest; empty elsewhere.
+    std::string resumption() const;
     /// What has been understood so far.
     const TerminalAnswers& answers() const { return answers_; }
 
@@ -66,8 +69,9 @@ struct ProbeInterruption {
 };
 
 /// Sends probeQueries to outFd and reads the answers from inFd (a terminal) in blocks for at most
-/// timeout, with echo and line editing off meanwhile; what came after the last answer is left in
-/// unread, to be read as typed.
+/// timeout, with echo and line editing off meanwhile. What came after the last answer in its
+/// block (less than 128 bytes) is left in unread, to be read as typed; when the probe ends inside
+/// a string that is still arriving, its introducer is, so that the rest is dropped as it comes.
 TerminalAnswers probeTerminal(int inFd, int outFd, std::chrono::milliseconds timeout,
                               const ProbeInterruption& interruption, std::string& unread);
 

@@ -80,6 +80,7 @@ ROWS = [
         [answer(0, DA), answer(0.6, KITTY_OK + b"2\r")], keys_in_answers=True),
     Row("a megabyte APC string in the wait", [answer(0, MEGABYTE_APC + DA)]),
     Row("a megabyte APC string after it", [answer(0, DA), answer(0.6, MEGABYTE_APC)]),
+    Row("a megabyte APC string right behind the device attributes", [answer(0, DA + MEGABYTE_APC)]),
     Row("an APC string while the stop discards keys", [answer(0, DA)],
         answer_at_stop=b"\x1b_G" + b"A" * 40000 + b"\x1b\\"),
     Row("sixel with a real cell size", [answer(0, cell(20, 10) + DA_SIXEL)], shows_pixels=True),

@@ -167,6 +167,31 @@ class AnsweringTerminal {
     std::chrono::steady_clock::duration took_{};
 };
 
+// Where the probe ends inside a string, the keys' reader is put inside it too.
+TEST(TerminalProbe, AStringCutOffIsResumedByItsIntroducer) {
+    struct Case {
+        const char* what;
+        std::string bytes, resumption;
+    };
+    const std::vector<Case> cases{
+        {"nothing", "", ""},
+        {"an APC string", "\033_Gi=31;O", "\033_"},
+        {"a DCS string", "\033P>|XTe", "\033P"},
+        {"an OSC string", "\033]11;rgb", "\033]"},
+        {"a PM string", "\033^x", "\033^"},
+        {"Esc inside a string", "\033_Gi=31;OK\033", "\033_\033"},
+        {"a string that ended", "\033_Gi=31;OK\033\\", ""},
+        {"a control sequence cut short", "\033[6;20", ""},
+        {"a lone Esc", "\033", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnswerReader reader;
+        reader.feed(c.bytes);
+        EXPECT_EQ(reader.resumption(), c.resumption);
+    }
+}
+
 TEST(TerminalProbe, ReadsTheAnswersOfARealTerminalAndLeavesTheKeysAfterThem) {
     struct Case {
         const char* terminal;
