@@ -6,7 +6,8 @@
 //    screen (the terminal's bytes for it arrive) and on that phone (the changed cells arrive),
 //    median and worst of 100 keys.
 //  - The bytes that reach that phone for one typed character (WebSocket frames included).
-//  - The game's CPU over 10 s at a wait with 4 phones connected and idle.
+//  - The game's CPU over 10 s at a wait with 4 phones connected and idle, in the terminal and in
+//    a window under a private Xvfb.
 //  - The game's memory (VmRSS, VmHWM) with 16 connections (counted as the server's established
 //    sockets), against the same wait without a show.
 //
@@ -152,8 +153,38 @@ async function typeOne(phone, running, text) {
   };
 }
 
+// The game in a window under a private Xvfb: its CPU over 10 s at the count prompt with four
+// phones connected and idle.
+async function windowCpu(browser) {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  let number = '';
+  xvfb.stdio[3].on('data', (data) => { number += data; });
+  await until('Xvfb', () => number.includes('\n'));
+  const child = spawn(game, ['--window', '--show', '--show-address', '127.0.0.1', '--show-port', '0'], {
+    env: { ...process.env, DISPLAY: ':' + number.trim(), SDL_AUDIODRIVER: 'dummy' },
+  });
+  let output = '';
+  child.stdout.on('data', (data) => { output += data; });
+  try {
+    await until('the join address', () => output.includes('\n'));
+    const url = output.split('\n')[0];
+    const phones = [];
+    for (let i = 0; i < 4; ++i) phones.push(await phone(browser, url));
+    await sleep(2000);
+    const before = cpuTicks(child.pid);
+    await sleep(10000);
+    await Promise.all(phones.map((one) => one.context.close()));
+    return (cpuTicks(child.pid) - before) / hertz / 10 * 100;
+  } finally {
+    child.kill();
+    xvfb.kill();
+  }
+}
+
 async function main() {
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium' });
+  const windowCpuUsed = await windowCpu(browser);
   const running = startGame(true);
   await until('the join address', () => /http:\/\/\S+\//.test(running.output));
   const url = /http:\/\/\S+\//.exec(running.output)[0];
@@ -209,7 +240,8 @@ async function main() {
   console.log(`bytes to that phone per typed character: median ${median(bytes)}, most ` +
               `${Math.max(...bytes)}; ${bytes.filter((count) => count > 300).length} of 100 over 300; ` +
               `the 255th character of the line: ${longest.bytes}`);
-  console.log(`CPU over 10 s at the count prompt with 4 idle phones: ${cpu.toFixed(2)} %`);
+  console.log(`CPU over 10 s at the count prompt with 4 idle phones: terminal ${cpu.toFixed(2)} %, ` +
+              `window ${windowCpuUsed.toFixed(2)} %`);
   console.log(`memory with ${connections} connections open: VmRSS ${withShow.rss} KiB, VmHWM ${withShow.peak} KiB; ` +
               `without a show at the same wait: VmRSS ${withoutShow.rss} KiB, VmHWM ${withoutShow.peak} KiB`);
 }
