@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/game_state.h"
@@ -16,6 +18,7 @@
 #include "screen/script/script.h"
 #include "screen/script/script_writer.h"
 #include "tests/support/files.h"
+#include "tests/support/keys.h"
 #include "tools/replay/replay.h"
 
 namespace ww {
@@ -106,10 +109,15 @@ TEST(Recording, ReplaysToTheSameFramesWithoutAClockList) {
             << entry.path().filename();
 }
 
-// A display that only counts what it is asked to show and offers the player's keys.
+// A display that only counts what it is asked to show and offers the player's keys; it holds
+// for real, as a real display does, and records each hold.
 struct Display : HeadlessPlatform {
     explicit Display(std::vector<Key> playerKeys, FrameSink sink = {})
         : HeadlessPlatform(std::move(playerKeys), {}, std::move(sink)) {}
+    void hold(milliseconds duration) override {
+        HeadlessPlatform::hold(duration);
+        std::this_thread::sleep_for(duration);
+    }
 };
 
 TEST(PlaybackPlatform, ShowsTheRecordedGameFrameForFrame) {
@@ -133,6 +141,35 @@ TEST(PlaybackPlatform, ShowsTheRecordedGameFrameForFrame) {
     PlaybackPlatform playback(display, keys, {{3, milliseconds(20)}}, clock, 1);
     EXPECT_EQ(runProgram(playback), HeadlessPlatform::keysUsedUpStatus);
     EXPECT_EQ(shown, replayed);
+}
+
+TEST(PlaybackPlatform, HoldsTheGamesPausesSpeedTimesShorterButNeverLonger) {
+    HeadlessPlatform display({}, {});
+    PlaybackPlatform(display, {}, {}, {}, 2).hold(milliseconds(500));
+    PlaybackPlatform(display, {}, {}, {}, 0.5).hold(milliseconds(500));
+    EXPECT_EQ(display.holds(), (std::vector{milliseconds(250), milliseconds(500)}));
+}
+
+TEST(PlaybackPlatform, EachPauseComesBeforeItsOwnKey) {
+    Display display({});
+    PlaybackPlatform playback(display, testing::typed("abc"),
+                              {{1, milliseconds(1)}, {2, std::chrono::hours(1)}}, {}, 1);
+    EXPECT_EQ(playback.pollKey(), characterKey('a'));
+    EXPECT_EQ(playback.waitKey(), characterKey('b'));
+    EXPECT_EQ(playback.pollKey(), std::nullopt);  // 'c' is an hour away
+}
+
+TEST(PlaybackPlatform, APauseIsSpeedTimesShorter) {
+    Display display({});
+    // An hour at 10^12 times the speed is 3.6 ns.
+    PlaybackPlatform playback(display, testing::typed("ab"), {{1, std::chrono::hours(1)}}, {},
+                              1e12);
+    EXPECT_EQ(playback.pollKey(), characterKey('a'));
+    std::optional<Key> next;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!next && std::chrono::steady_clock::now() < deadline)
+        next = playback.pollKey();
+    EXPECT_EQ(next, characterKey('b'));
 }
 
 TEST(PlaybackPlatform, OnlyTheEndingKeysOfThePlayerCount) {
