@@ -74,7 +74,6 @@ start_game play env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
 wait_for_file "$work/play/pid" || fail "the game did not start"
 keys() {
     tm send-keys -t play "$@"
-    sleep 0.2  # apart, so an Esc is not read as the start of a sequence
 }
 expect_frame play "$frames/0001.txt"
 keys -l drei
@@ -114,8 +113,13 @@ expect_frame play "$frames/0004.txt"
 # The pane as it is, picture characters and all: the blanks inside a text are blanks.
 nameRow=$(grep 'ihr Name' "$frames/0004.txt" | sed 's/ *$//')
 tm capture-pane -p -t play | grep -qF "$nameRow" || fail "the pane does not show \"$nameRow\""
+# Esc and the next key read together are Alt with that key: Bert only once the Esc is taken.
+pane_shows() { tm capture-pane -p -t play | grep -qF "$1"; }
+pane_lacks() { ! pane_shows "$1"; }
 keys -l Quatsch
+wait_until pane_shows Quatsch || fail "the pane does not show the name typed"
 keys Escape
+wait_until pane_lacks Quatsch || fail "Esc does not clear the name typed"
 keys -l Bert
 
 # ---- On to the end, every wait against the replay -------------------------------------------

@@ -116,13 +116,18 @@ expect_frame() {
     return 1
 }
 
-wait_for_file() {
+# Waits until the command given succeeds.
+wait_until() {
     local deadline
     for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
-        [ -e "$1" ] && return 0
+        "$@" && return 0
         sleep 0.1
     done
     return 1
+}
+
+wait_for_file() {
+    wait_until test -e "$1"
 }
 
 check_terminal_given_back() {
