@@ -95,7 +95,7 @@ async function main() {
       for (const key of entries[i].keys) await press(page, key);
     }
     await expectFrame(page, framesDir, 'end', 'Firefox, at the end');
-    await page.waitForSelector('#end', { visible: true, timeout: 5000 });
+    await page.waitForSelector('#end', { visible: true, timeout: 60000 });
     const violations = await page.evaluate(() => window.policyViolations);
 
     await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);

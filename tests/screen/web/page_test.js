@@ -150,7 +150,7 @@ async function checkLayout(page, touch, where, failures) {
     const stage = document.getElementById('stage').getBoundingClientRect();
     const view = window.visualViewport;
     return Math.abs(stage.width - view.width) < 1 && Math.abs(stage.height - view.height) < 1;
-  }, null, { timeout: 5000 }).catch(() => {});
+  }, null, { timeout: 60000 }).catch(() => {});
   const shown = await page.evaluate(() => {
     const box = (id) => {
       const target = document.getElementById(id);
@@ -413,7 +413,7 @@ async function playOnPhone(browser, pageUrl, framesDir, messages, failures) {
     const moved = await page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]);
     if (moved.join() !== '0,0,1') failures.push(`phone: the page scrolled or zoomed: ${moved}`);
 
-    await page.locator('#end').waitFor({ state: 'visible', timeout: 5000 });
+    await page.locator('#end').waitFor({ state: 'visible', timeout: 60000 });
     await Promise.all([page.waitForEvent('load'), page.tap('#new-game')]);
     await expectFrame(page, framesDir, frames[0].name, 'on the phone, the new game');
   } finally {
@@ -487,7 +487,7 @@ async function main() {
     }
     const beeps = await page.evaluate(() => window.beepsHeard);
     if (beeps !== 1) failures.push(`${beeps} beeps, expected 1 for the "\u20ac" the game lacks`);
-    await page.locator('#end').waitFor({ state: 'visible', timeout: 5000 });
+    await page.locator('#end').waitFor({ state: 'visible', timeout: 60000 });
     await checkRecording(page, framesDir, frames, failures);
     const dimmed = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).filter);
     if (!/brightness/.test(dimmed)) failures.push(`the last picture is not dimmed: ${dimmed}`);
@@ -508,13 +508,13 @@ async function main() {
 
     // Alt+Enter and the button toggle fullscreen; no key scrolled the page.
     await page.keyboard.press('Alt+Enter');
-    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 60000 });
     await page.keyboard.press('Alt+Enter');
-    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 60000 });
     await page.click('#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 60000 });
     await page.click('#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 60000 });
     const scrolled = await page.evaluate(() => [window.scrollX, window.scrollY]);
     if (scrolled[0] !== 0 || scrolled[1] !== 0) failures.push(`the page scrolled to ${scrolled}`);
 

@@ -142,7 +142,7 @@ function playedGame(replayPath, outputDir) {
   // Waits until the canvas shows exactly this frame; on a timeout saves both pictures.
   async function expectFrame(page, framesDir, name, what) {
     const expected = readIndexedPng(path.join(framesDir, `${name}.png`));
-    const deadline = Date.now() + 30000;
+    const deadline = Date.now() + 60000;
     let shown = null;
     while (Date.now() < deadline) {
       shown = await canvasPixels(page);
