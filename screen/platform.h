@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 #include "screen/picture.h"
 
@@ -122,8 +123,12 @@ class Platform {
     /// Keeps the shown picture unchanged for about this long.
     virtual void hold(std::chrono::milliseconds duration) = 0;
     /// Whose line entry the game asks for next: a player 1..4, or 0 when any player may answer
-    /// (the number of players). Only a show, where each player types at a phone, needs it.
+    /// (the number of players). Only a show, where each player types at a phone, and the browser
+    /// page's speech need it.
     virtual void nextLineEntry(int player) { (void)player; }
+    /// The line a line entry has just taken, in code page 437, before the game converts it. Only
+    /// the browser page, whose speech says each player's name, needs it.
+    virtual void lineEntered(std::string_view line) { (void)line; }
 };
 
 }  // namespace ww

@@ -28,6 +28,7 @@ class PlaybackPlatform : public Platform {
     int centisecondsSinceMidnight() override;
     void beep() override { display_.beep(); }
     void nextLineEntry(int player) override { display_.nextLineEntry(player); }
+    void lineEntered(std::string_view line) override { display_.lineEntered(line); }
     void hold(std::chrono::milliseconds duration) override;
 
   private:

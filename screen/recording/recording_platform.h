@@ -24,6 +24,7 @@ class RecordingPlatform : public Platform {
     int centisecondsSinceMidnight() override;
     void beep() override { inner_.beep(); }
     void nextLineEntry(int player) override { inner_.nextLineEntry(player); }
+    void lineEntered(std::string_view line) override { inner_.lineEntered(line); }
     void hold(std::chrono::milliseconds duration) override { inner_.hold(duration); }
 
   private:

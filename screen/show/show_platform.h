@@ -24,6 +24,7 @@ class ShowPlatform : public Platform {
     void beep() override { inner_.beep(); }
     void hold(std::chrono::milliseconds duration) override { inner_.hold(duration); }
     void nextLineEntry(int player) override;
+    void lineEntered(std::string_view line) override { inner_.lineEntered(line); }
 
   private:
     Platform& inner_;

@@ -1,11 +1,12 @@
 // A row is read as it stands, its runs of blanks said as one. A row of items under a row of
 // labels (the guesses under the podiums) is a table: only its items written since the last wait
-// are said, each with the label above it. A line entry's row is read up to the edit position:
-// the prompt, the last thing written before the wait.
+// are said, each with the label above it, or with the name of the player who typed it. A line
+// entry's row is read up to the edit position: the prompt, the last thing written before the wait.
 
 #include "screen/web/spoken_text.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -118,25 +119,81 @@ std::optional<int> labelRow(const TextMap& text, int row) {
     return std::nullopt;
 }
 
-// A row under labels said as a table, "label: item, label: item", its new items only; nothing
-// when an item stands under no label.
-std::optional<std::string> tableText(const TextMap& text, int row, const Writes& writes) {
+// Calls visit(item, labelRow, label) for each item of a row under labels, with the label above
+// it; false when the row stands under no labels or an item under none (whatever was visited).
+template <typename Visit>
+bool visitTable(const TextMap& text, int row, Visit visit) {
     const std::optional<int> labels = labelRow(text, row);
     if (!labels)
-        return std::nullopt;
+        return false;
     const std::vector<Stretch> heads = itemsOf(text, *labels);
-    std::string said;
     for (const Stretch item : itemsOf(text, row)) {
         const auto head = std::find_if(heads.begin(), heads.end(), [&](Stretch label) {
             return label.first <= item.first && item.first <= label.last;
         });
         if (head == heads.end())
-            return std::nullopt;
-        if (writes.newest(row, item) == 0)
-            continue;
-        said += (said.empty() ? "" : ", ") + textOf(text, *labels, *head) + ": " +
-                textOf(text, row, item);
+            return false;
+        visit(item, *labels, *head);
     }
+    return true;
+}
+
+struct Cell {
+    int row = 0;
+    int column = 0;
+};
+
+bool isEntryRow(const ScreenView& view, int row) {
+    return view.editCursor && view.editCursor->row == row;
+}
+
+// The item a line entry's line became: the first written of the table items written since.
+std::optional<Cell> typedItem(const ScreenView& view, const Writes& writes) {
+    std::optional<Cell> found;
+    std::uint64_t earliest = std::numeric_limits<std::uint64_t>::max();
+    for (int row = 1; row <= textRows; ++row) {
+        std::optional<Cell> inRow;
+        std::uint64_t earliestInRow = earliest;
+        const bool table =
+            !isEntryRow(view, row) && visitTable(view.text, row, [&](Stretch item, int, Stretch) {
+                const std::uint64_t written = writes.newest(row, item);
+                if (written != 0 && written < earliestInRow) {
+                    inRow = Cell{row, item.first};
+                    earliestInRow = written;
+                }
+            });
+        if (table && inRow) {
+            found = inRow;
+            earliest = earliestInRow;
+        }
+    }
+    return found;
+}
+
+// Who typed which item: the typist's name says it instead of the label above it.
+struct Typed {
+    std::optional<Cell> cell;
+    std::string_view typist;
+};
+
+// A row under labels said as a table, "label: item, label: item", its new items only; nothing
+// when an item stands under no label.
+std::optional<std::string> tableText(const TextMap& text, int row, const Writes& writes,
+                                     const Typed& typed) {
+    std::string said;
+    const bool table = visitTable(text, row, [&](Stretch item, int labelRow, Stretch label) {
+        if (writes.newest(row, item) == 0)
+            return;
+        if (!said.empty())
+            said += ", ";
+        const bool byTypist =
+            typed.cell && typed.cell->row == row && typed.cell->column == item.first;
+        said += byTypist ? std::string(typed.typist) : textOf(text, labelRow, label);
+        said += ": ";
+        said += textOf(text, row, item);
+    });
+    if (!table)
+        return std::nullopt;
     return said;
 }
 
@@ -170,18 +227,37 @@ std::string joined(const std::vector<Line>& lines, char separator) {
 
 }  // namespace
 
+void SpokenScreen::entryAnnounced(int player) {
+    player_ = player;
+}
+
+void SpokenScreen::lineEntered(std::string_view line) {
+    if (player_ < 1 || player_ > maxPlayers || named_[player_ - 1])
+        return;
+    named_[player_ - 1] = true;
+    std::string& name = names_[player_ - 1];
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return;
+    for (const char code : line.substr(first, line.find_last_not_of(' ') + 1 - first))
+        appendUtf8(name, cp437ToUnicode(static_cast<std::uint8_t>(code)));
+}
+
 SpokenText SpokenScreen::atWait(const ScreenView& view) {
     const Writes writes(view, heardUpTo_);
+    Typed typed;
+    if (!typist_.empty())
+        typed = {typedItem(view, writes), typist_};
     std::vector<Line> lines;
     for (int row = 1; row <= textRows; ++row) {
-        const bool entryRow = view.editCursor && view.editCursor->row == row;
+        const bool entryRow = isEntryRow(view, row);
         const Stretch read = entryRow ? Stretch{1, view.editCursor->column - 1} : wholeRow;
         const std::uint64_t written = writes.newest(row, entryRow ? wholeRow : read);
         if (written == 0)
             continue;
         std::optional<std::string> text;
         if (!entryRow)
-            text = tableText(view.text, row, writes);
+            text = tableText(view.text, row, writes, typed);
         if (!text)
             text = textOf(view.text, row, read);
         if (!text->empty())
@@ -195,6 +271,13 @@ SpokenText SpokenScreen::atWait(const ScreenView& view) {
     spoken.question =
         view.editCursor ? promptOf(view.text, *view.editCursor, writes) : joined(lines, ' ');
     heardUpTo_ = std::max(heardUpTo_, writes.newestOfAll());
+    if (typed.cell)
+        typist_.clear();
+    if (view.editCursor) {
+        // An entry begins: what it types comes after this wait.
+        const bool player = player_ >= 1 && player_ <= maxPlayers;
+        typist_ = player ? names_[player_ - 1] : "";
+    }
     return spoken;
 }
 

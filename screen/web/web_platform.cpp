@@ -93,6 +93,10 @@ class WebPlatform : public ww::Platform {
             pageSleep(static_cast<int>(duration.count()));
     }
 
+    void nextLineEntry(int player) override { spoken_.entryAnnounced(player); }
+
+    void lineEntered(std::string_view line) override { spoken_.lineEntered(line); }
+
   private:
     // The text field holds the line being edited (empty outside a line entry), so that a screen
     // reader reads and echoes it. Every character of code page 437 is one UTF-16 unit in the

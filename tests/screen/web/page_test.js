@@ -222,10 +222,13 @@ function podiumGuesses(framesDir, name) {
   return guesses;
 }
 
+// The podium each player of the desktop's game plays while they play.
+const podiumOfPlayer = { Kiwi: 'PLAYER1', 'J\u00fcrgen': 'PLAYER2' };
+
 // The live region at each wait of the whole game: written once at every wait, the prompt last,
-// every guess said with its podium's label and as the frame shows it, the guesses of the round
-// with the price, round 3's announcement though it repeats round 2's, each wheel result and the
-// finale's lines.
+// every guess as the frame shows it, said with the name of the player who typed it or else with
+// its podium's label, the guesses of the round with the price, round 3's announcement though it
+// repeats round 2's, each wheel result and the finale's lines.
 function checkHeard(framesDir, frames, i, heard, namedWaits, failures) {
   const name = frames[i].name;
   const fail = (text) => failures.push(`frame ${name}: ${text}: ${JSON.stringify(heard)}`);
@@ -238,14 +241,17 @@ function checkHeard(framesDir, frames, i, heard, namedWaits, failures) {
   const said = (wanted) => heard[0].includes(wanted);
   if (rows[13].startsWith('PLAYER1')) {
     const guesses = podiumGuesses(framesDir, name);
-    for (const [, label, guess] of heard[0].matchAll(/(PLAYER\d): ([^,\n]+)/g)) {
-      if (guesses[label] !== guess) fail(`${label} said as "${guess}", shown as "${guesses[label]}"`);
+    for (const [, who, guess] of heard[0].matchAll(/(PLAYER\d|Kiwi|J\u00fcrgen): ([^,\n]+)/g)) {
+      const label = podiumOfPlayer[who] || who;
+      if (guesses[label] !== guess) fail(`${who} said as "${guess}", shown as "${guesses[label]}"`);
     }
     const firstPrice = frames.findIndex((frame) => /Wahrenwert/.test(frameText(framesDir, frame.name)));
     const computers = ['PLAYER3', 'PLAYER4'].map((label) => `${label}: ${guesses[label]}`).join(', ');
+    // In the first round both players type at their podiums.
+    if (i <= firstPrice && /PLAYER[12]:/.test(heard[0])) fail('a player\'s guess is said by its label');
     if (i === firstPrice) {
       namedWaits.add('guesses');
-      if (!said(`PLAYER2: ${guesses.PLAYER2}, ${computers}\nDer Wahrenwert`)) {
+      if (!said(`J\u00fcrgen: ${guesses.PLAYER2}, ${computers}\nDer Wahrenwert`)) {
         fail('the round\'s last guesses and the price are not said');
       }
     }

@@ -17,6 +17,24 @@
 namespace ww {
 namespace {
 
+// The headless platform telling the speech whose entry comes and what it took, as the page's
+// platform does.
+class SpeakingPlatform : public HeadlessPlatform {
+  public:
+    SpeakingPlatform(std::vector<Key> keys, std::vector<int> clock, SpokenScreen& screen,
+                     std::vector<SpokenText>& heard)
+        : HeadlessPlatform(
+              std::move(keys), std::move(clock),
+              [&](const ScreenView& view, FrameKind) { heard.push_back(screen.atWait(view)); }),
+          screen_(screen) {}
+
+    void nextLineEntry(int player) override { screen_.entryAnnounced(player); }
+    void lineEntered(std::string_view line) override { screen_.lineEntered(line); }
+
+  private:
+    SpokenScreen& screen_;
+};
+
 std::vector<SpokenText> heardInWholeGame() {
     const char* sourceDir = std::getenv("WARENWETTE_SOURCE_DIR");
     std::ifstream file(std::string(sourceDir ? sourceDir : ".") + "/examples/whole-game.txt");
@@ -24,9 +42,8 @@ std::vector<SpokenText> heardInWholeGame() {
     script << file.rdbuf();
     std::vector<SpokenText> heard;
     SpokenScreen screen;
-    HeadlessPlatform platform(
-        testing::typed(script.str()), {4320000, 4326000, 5000025},
-        [&](const ScreenView& view, FrameKind) { heard.push_back(screen.atWait(view)); });
+    SpeakingPlatform platform(testing::typed(script.str()), {4320000, 4326000, 5000025}, screen,
+                              heard);
     EXPECT_EQ(runProgram(platform), 0);
     return heard;
 }
@@ -54,24 +71,26 @@ const Heard wholeGame[] = {
      "PLAYER1 PLAYER2 PLAYER3 PLAYER4\nAnna,schätzen sie den Preis von:\n"
      "Tramsen: Es blieb nur ein rotes Segel?",
      "Anna,schätzen sie den Preis von: Tramsen: Es blieb nur ein rotes Segel?"},
-    // The end of Anna's guess that wrapped onto row 5, her guess under her podium's label, and
-    // the next player's prompt written over hers, the same text again.
-    {5,
-     "50\nPLAYER1: 350\nBert,schätzen sie den Preis von:\nTramsen: Es blieb nur ein rotes Segel?",
+    // The end of Anna's guess that wrapped onto row 5, her guess under her podium's label said
+    // with her name, and the next player's prompt written over hers, the same text again.
+    {5, "50\nAnna: 350\nBert,schätzen sie den Preis von:\nTramsen: Es blieb nur ein rotes Segel?",
      "Bert,schätzen sie den Preis von: Tramsen: Es blieb nur ein rotes Segel?"},
     {6,
-     "PLAYER2: 1999, PLAYER3: 5140, PLAYER4: 906\nAlle Tips waren zu hoch.\n"
+     "Bert: 1999, PLAYER3: 5140, PLAYER4: 906\nAlle Tips waren zu hoch.\n"
      "Anna,schätzen sie den Preis von:\nTramsen: Es blieb nur ein rotes Segel?",
      "Anna,schätzen sie den Preis von: Tramsen: Es blieb nur ein rotes Segel?"},
     // The price and the winner after the guesses of this wait: a key wait asks for all of it.
     {8,
-     "PLAYER2: 350, PLAYER3: 3968, PLAYER4: 583\nDer Wahrenwert beträgt: 30\n"
+     "Bert: 350, PLAYER3: 3968, PLAYER4: 583\nDer Wahrenwert beträgt: 30\n"
      "Player 1, sie haben sich für die\nEndrunde qualifiziert.\nDrücken sie [j] um fortzufahren.",
-     "PLAYER2: 350, PLAYER3: 3968, PLAYER4: 583 Der Wahrenwert beträgt: 30 Player 1, sie haben "
+     "Bert: 350, PLAYER3: 3968, PLAYER4: 583 Der Wahrenwert beträgt: 30 Player 1, sie haben "
      "sich für die Endrunde qualifiziert. Drücken sie [j] um fortzufahren."},
+    // Anna qualified: the computer plays her podium now, and it is said by its label again.
+    {9, "PLAYER1: 8065\nBert,schätzen sie den Preis von:\nMulti Max Fensterreiniger?",
+     "Bert,schätzen sie den Preis von: Multi Max Fensterreiniger?"},
     // The message came between the attempts: all four guesses of both are new.
     {10,
-     "Alle Tips waren zu hoch.\nPLAYER1: 9835, PLAYER2: 1999, PLAYER3: 1488, PLAYER4: 3532\n"
+     "Alle Tips waren zu hoch.\nPLAYER1: 9835, Bert: 1999, PLAYER3: 1488, PLAYER4: 3532\n"
      "Bert,schätzen sie den Preis von:\nMulti Max Fensterreiniger?",
      "Bert,schätzen sie den Preis von: Multi Max Fensterreiniger?"},
     // Round 3's announcement says all of its rows, though two of them hold what they held after
@@ -121,6 +140,60 @@ TEST(SpokenText, WithoutStampsSaysEveryRowAtEveryWait) {
         const SpokenText spoken = screen.atWait(ScreenView{picture, text, std::nullopt});
         EXPECT_EQ(spoken.news, "PLAYER1 PLAYER2\nPLAYER1: 7") << "wait " << wait;
     }
+}
+
+// A small table of two podiums, written step by step with write stamps.
+class Stage {
+  public:
+    Stage() { write(14, 3, "PLAYER1   PLAYER2"); }
+    void write(int row, int column, const std::string& text) {
+        for (const char code : text) {
+            text_[cellIndex(row, column)] = static_cast<std::uint8_t>(code);
+            writes_[cellIndex(row, column++)] = ++written_;
+        }
+    }
+    SpokenText wait(SpokenScreen& screen, std::optional<EditCursor> entry = std::nullopt) {
+        return screen.atWait(ScreenView{picture_, text_, entry, std::nullopt, &writes_});
+    }
+
+  private:
+    Picture picture_{};
+    TextMap text_{};
+    WriteStamps writes_{};
+    std::uint64_t written_ = 0;
+};
+
+// A player's first line is their name, said without its blanks; an empty name leaves the label;
+// only the first item written after the named entry is the player's.
+TEST(SpokenText, SaysTheItemAPlayerTypedWithTheirName) {
+    SpokenScreen screen;
+    Stage stage;
+    const EditCursor entry{3, 3, true};
+    screen.entryAnnounced(0);
+    screen.lineEntered("2");
+    screen.entryAnnounced(1);
+    screen.lineEntered("  Anna ");
+    screen.entryAnnounced(2);
+    screen.lineEntered("   ");
+    stage.wait(screen);
+    screen.entryAnnounced(1);
+    stage.wait(screen, entry);
+    screen.lineEntered("7");
+    stage.write(17, 3, "7");
+    stage.write(17, 13, "9");
+    EXPECT_EQ(stage.wait(screen).news, "Anna: 7, PLAYER2: 9");
+    // A wait without items between the entry and its item.
+    screen.entryAnnounced(1);
+    stage.wait(screen, entry);
+    stage.write(5, 1, "Korrigieren");
+    stage.wait(screen);
+    stage.write(17, 3, "6");
+    stage.write(17, 13, "5");
+    EXPECT_EQ(stage.wait(screen).news, "Anna: 6, PLAYER2: 5");
+    screen.entryAnnounced(2);
+    stage.wait(screen, entry);
+    stage.write(17, 13, "4");
+    EXPECT_EQ(stage.wait(screen).news, "PLAYER2: 4");
 }
 
 }  // namespace
