@@ -12,6 +12,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -406,8 +407,10 @@ TEST(ShowServer, AHundredKeysASecondFromAPhoneHoweverManyConnections) {
 }
 
 TEST(ShowServer, ASilentConnectionIsClosedAndOneThatPingsStays) {
+    // Pings far more often than the silence allows, so that a loaded machine cannot make the
+    // pinging player fall silent.
     Limits limits;
-    limits.silence = 300ms;
+    limits.silence = 1s;
     Served served(limits);
     Phone player(served);
     player.say("hello");
@@ -415,9 +418,9 @@ TEST(ShowServer, ASilentConnectionIsClosedAndOneThatPingsStays) {
     Phone silent(served);  // never says hello
     asio::io_context io;
     tcp::socket idle = connectTo(io, served.server->port());  // never asks for anything
-    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> othersClosed = false;
     std::thread pinging([&] {
-        while (std::chrono::steady_clock::now() - start < 1s) {
+        while (!othersClosed) {
             player.say("ping");
             std::this_thread::sleep_for(100ms);
         }
@@ -427,6 +430,7 @@ TEST(ShowServer, ASilentConnectionIsClosedAndOneThatPingsStays) {
     beast::error_code error;
     idle.read_some(asio::buffer(&byte, 1), error);
     EXPECT_EQ(error, asio::error::eof);
+    othersClosed = true;
     pinging.join();
     served.server->publish(Picture{}, InputState{InputKind::lineEntry, 0});
     player.say(keysMessage("ok"));
