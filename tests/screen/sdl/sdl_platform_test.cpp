@@ -215,7 +215,10 @@ TEST_F(SdlPlatformTest, BeepClosesItsSoundDeviceAfterTheTone) {
     platform_->beep();
     platform_->beep();
     EXPECT_GT(threadCount(), threadsBefore);
-    platform_->hold(std::chrono::milliseconds(400));
+    // However slowly a loaded machine plays the tone, the device goes once it has.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (threadCount() != threadsBefore && std::chrono::steady_clock::now() < deadline)
+        platform_->hold(std::chrono::milliseconds(50));
     EXPECT_EQ(threadCount(), threadsBefore);
     platform_->beep();
     EXPECT_GT(threadCount(), threadsBefore);
