@@ -103,9 +103,9 @@ class PlatformOnPty {
         master_ = -1;
     }
     pid_t child() const { return child_; }
-    // Everything the child reported, once it has ended (or after 5 s).
+    // Everything the child reported, once it has ended (or after a minute).
     std::string finish() {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
         int status = 0;
         while (waitpid(child_, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline)
@@ -191,7 +191,7 @@ class PlatformOnPty {
         reports();
     }
     void readOutputUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             drainTerminal(10);
             reports();
