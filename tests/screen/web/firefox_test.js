@@ -11,19 +11,12 @@
 const fs = require('fs');
 const path = require('path');
 const { timeZone, fixedTime, playedGame } = require('./played_game');
+const { testArguments, skipOrFailFor } = require('./test_run');
 
-const skipStatus = 77;
-const [pagePath, replayPath, outputDir] = process.argv.slice(2);
-if (!outputDir) {
-  console.error('usage: node firefox_test.js PAGE.html WARENWETTE-REPLAY OUTPUT-DIR');
-  process.exit(2);
-}
+const [pagePath, replayPath, outputDir] = testArguments('firefox_test.js', 'PAGE.html');
 const { playablePath, servePage, expectFrame } = playedGame(replayPath, outputDir);
 
-function skipOrFail(reason) {
-  console.error(`firefox test: ${reason}`);
-  process.exit(process.env.CI ? 1 : skipStatus);
-}
+const skipOrFail = skipOrFailFor('firefox');
 
 function findFirefox() {
   const candidates = [process.env.FIREFOX, '/usr/bin/firefox-esr', '/usr/bin/firefox'];

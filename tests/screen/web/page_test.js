@@ -18,18 +18,11 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { timeZone, fixedTime, browserOnly, keysOf, findChromium, playedGame } = require('./played_game');
+const { testArguments, skipOrFailFor } = require('./test_run');
 
-const skipStatus = 77;
-const [pagePath, replayPath, outputDir] = process.argv.slice(2);
-if (!outputDir) {
-  console.error('usage: node page_test.js PAGE.html WARENWETTE-REPLAY OUTPUT-DIR');
-  process.exit(2);
-}
+const [pagePath, replayPath, outputDir] = testArguments('page_test.js', 'PAGE.html');
 
-function skipOrFail(reason) {
-  console.error(`page test: ${reason}`);
-  process.exit(process.env.CI ? 1 : skipStatus);
-}
+const skipOrFail = skipOrFailFor('page');
 
 const { replay, frameText, playablePath, servePage, expectFrame } = playedGame(replayPath, outputDir);
 

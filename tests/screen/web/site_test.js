@@ -15,21 +15,14 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const { timeZone, fixedTime, findChromium, playedGame } = require('./played_game');
+const { testArguments, skipOrFailFor } = require('./test_run');
 
-const skipStatus = 77;
-const [siteDir, replayPath, outputDir] = process.argv.slice(2);
-if (!outputDir) {
-  console.error('usage: node site_test.js SITE-DIR WARENWETTE-REPLAY OUTPUT-DIR');
-  process.exit(2);
-}
+const [siteDir, replayPath, outputDir] = testArguments('site_test.js', 'SITE-DIR');
 
 // What the test found wrong, reported also when it stops on an error.
 const failures = [];
 
-function skipOrFail(reason) {
-  console.error(`site test: ${reason}`);
-  process.exit(process.env.CI ? 1 : skipStatus);
-}
+const skipOrFail = skipOrFailFor('site');
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',

@@ -12,20 +12,13 @@
 
 const fs = require('fs');
 const path = require('path');
-const { timeZone, fixedTime, playedGame } = require('./played_game');
+const { timeZone, fixedTime, findChromium, playedGame } = require('./played_game');
+const { testArguments, skipOrFailFor } = require('./test_run');
 const { readColourPng, writeRgbaPng } = require('./png');
 
-const skipStatus = 77;
-const [pagePath, replayPath, outputDir] = process.argv.slice(2);
-if (!outputDir) {
-  console.error('usage: node view_test.js PAGE.html WARENWETTE-REPLAY OUTPUT-DIR');
-  process.exit(2);
-}
+const [pagePath, replayPath, outputDir] = testArguments('view_test.js', 'PAGE.html');
 
-function skipOrFail(reason) {
-  console.error(`view test: ${reason}`);
-  process.exit(process.env.CI ? 1 : skipStatus);
-}
+const skipOrFail = skipOrFailFor('view');
 
 const { frameText, playablePath, servePage, canvasPixels, expectFrame } =
   playedGame(replayPath, outputDir);
@@ -237,8 +230,7 @@ async function checkAudit(browser, pageUrl, game, framesDir, AxeBuilder, failure
 }
 
 async function main() {
-  const chromiumPath = [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']
-    .find((file) => file && fs.existsSync(file));
+  const chromiumPath = findChromium();
   if (!chromiumPath) skipOrFail('no Chromium found (install chromium or set CHROMIUM)');
   let chromium;
   let AxeBuilder;
