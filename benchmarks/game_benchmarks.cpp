@@ -22,17 +22,12 @@ namespace ww {
 namespace {
 
 void wheelFlash(benchmark::State& run) {
-    HeadlessPlatform platform({}, {});
-    attachPlatform(platform);
-    setGraphicsMode();
-    GameState state;
-    drawWheel(state);
+    const DrawnWheel wheel;
     int colour = 1;
     for (auto _ : run) {
         flashSectors(colour);
         benchmark::DoNotOptimize(screenState().picture.data());
     }
-    closeScreen();
 }
 BENCHMARK(wheelFlash);
 

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "benchmarks/wheel_flash.h"
-#include "game/game_state.h"
-#include "game/wheel.h"
 #include "screen/headless/headless_platform.h"
 #include "screen/screen_internal.h"
 #include "screen/show/picture_update.h"
@@ -16,9 +14,7 @@
 namespace ww {
 namespace {
 
-struct Change {
-    Picture before{}, after{};
-};
+using Change = PictureChange;
 
 // The picture before and after what the game draws in between.
 template <typename Draw>
@@ -53,15 +49,7 @@ Change scrolledText() {
 }
 
 Change wheelFlash() {
-    return change([](Change& pictures) {
-        GameState state;
-        drawWheel(state);
-        int colour = 1;
-        flashSectors(colour);
-        pictures.before = screenState().picture;
-        flashSectors(colour);
-        pictures.after = screenState().picture;
-    });
+    return wheelFlashPictures();
 }
 
 void showUpdate(benchmark::State& run, Change (*make)()) {

@@ -8,9 +8,6 @@
 #include <random>
 
 #include "benchmarks/wheel_flash.h"
-#include "game/game_state.h"
-#include "game/wheel.h"
-#include "screen/headless/headless_platform.h"
 #include "screen/screen_internal.h"
 #include "screen/terminal/terminal_pixels.h"
 
@@ -19,34 +16,13 @@ namespace {
 
 using terminal::PixelProtocol;
 
-// The wheel as the game draws it, before and after one flash.
-struct WheelPictures {
-    Picture before{}, after{};
-};
-
-WheelPictures wheelPictures() {
-    HeadlessPlatform platform({}, {});
-    attachPlatform(platform);
-    setGraphicsMode();
-    GameState state;
-    drawWheel(state);
-    int colour = 1;
-    flashSectors(colour);
-    WheelPictures pictures;
-    pictures.before = screenState().picture;
-    flashSectors(colour);
-    pictures.after = screenState().picture;
-    closeScreen();
-    return pictures;
-}
-
 terminal::PixelPlacement placement(bool largest) {
     return largest ? *terminal::placePicture(161, 400, {8, 15})
                    : *terminal::placePicture(40, 100, {10, 20});
 }
 
 void pixelsFirstPicture(benchmark::State& run, PixelProtocol protocol, bool largest) {
-    const WheelPictures pictures = wheelPictures();
+    const PictureChange pictures = wheelFlashPictures();
     const terminal::PixelPlacement where = placement(largest);
     std::size_t bytes = 0;
     for (auto _ : run) {
@@ -58,7 +34,7 @@ void pixelsFirstPicture(benchmark::State& run, PixelProtocol protocol, bool larg
 }
 
 void pixelsFlash(benchmark::State& run, PixelProtocol protocol, bool largest) {
-    const WheelPictures pictures = wheelPictures();
+    const PictureChange pictures = wheelFlashPictures();
     const terminal::PixelPlacement where = placement(largest);
     terminal::PixelScreen screen(protocol);
     std::size_t bytes = 0;
