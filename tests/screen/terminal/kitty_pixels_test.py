@@ -13,7 +13,6 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -77,22 +76,9 @@ class Kitty(pixels.PixelsGame):
 
 
 def main():
-    program, replay = window_e2e.program_and_replay(__doc__, TOOLS)
-
-    with tempfile.TemporaryDirectory() as directory:
-        display = None
-        try:
-            display = window_e2e.Display()
-            waits = pixels.play(replay, directory,
-                                lambda directory: Kitty(display, program, directory))
-        except window_e2e.FAILURES as error:
-            return window_e2e.report(error)
-        finally:
-            if display is not None:
-                display.stop()
-    print("ok: kitty showed the replay's picture and no text at all %d waits of a whole game"
-          % waits)
-    return 0
+    return pixels.run(__doc__, TOOLS, Kitty,
+                      "ok: kitty showed the replay's picture and no text at all %d waits of a "
+                      "whole game")
 
 
 if __name__ == "__main__":

@@ -182,22 +182,31 @@ def play(replay, directory, start):
     return len(entries)
 
 
-def main():
-    program, replay = window_e2e.program_and_replay(__doc__, TOOLS)
+def run(doc, tools, start, success):
+    """The whole test: a whole game in the terminal that start(display, program, directory) opens
+    on an X display of its own; success printed with the number of waits. The exit status."""
+    program, replay = window_e2e.program_and_replay(doc, tools)
 
     with tempfile.TemporaryDirectory() as directory:
         display = None
         try:
             display = window_e2e.Display()
-            waits = play(replay, directory, lambda directory: PixelsGame(
-                display, program, directory, XTERM + ["-e"], TITLE))
+            waits = play(replay, directory,
+                         lambda directory: start(display, program, directory))
         except window_e2e.FAILURES as error:
             return window_e2e.report(error)
         finally:
             if display is not None:
                 display.stop()
-    print("ok: xterm showed the replay's picture at all %d waits of a whole game" % waits)
+    print(success % waits)
     return 0
+
+
+def main():
+    return run(__doc__, TOOLS,
+               lambda display, program, directory: PixelsGame(
+                   display, program, directory, XTERM + ["-e"], TITLE),
+               "ok: xterm showed the replay's picture at all %d waits of a whole game")
 
 
 if __name__ == "__main__":
