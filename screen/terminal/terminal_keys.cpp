@@ -205,9 +205,4 @@ bool KeyDecoder::inSequence() const {
            state_ == State::stringEscape;
 }
 
-void KeyDecoder::reset() {
-    state_ = State::plain;
-    events_.clear();
-}
-
 }  // namespace ww::terminal

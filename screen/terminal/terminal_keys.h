@@ -55,8 +55,6 @@ class KeyDecoder {
     bool inSequence() const;
     /// The decoded keys and refusals, oldest first; the caller takes them.
     std::deque<KeyEvent>& events() { return events_; }
-    /// Forgets a half-read sequence and every decoded event.
-    void reset();
 
   private:
     enum class State { plain, escape, controlSequence, singleShift, string, stringEscape };

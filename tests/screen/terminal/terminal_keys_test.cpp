@@ -221,15 +221,5 @@ TEST(TerminalKeys, LateAnswersAreDropped) {
     }
 }
 
-TEST(TerminalKeys, ResetForgetsAHalfReadSequence) {
-    KeyDecoder decoder;
-    decoder.feedCharacter(27);
-    decoder.feedCharacter('[');
-    decoder.reset();
-    decoder.feedCharacter('A');
-    ASSERT_EQ(decoder.events().size(), 1u);
-    EXPECT_EQ(decoder.events().front(), character('A'));
-}
-
 }  // namespace
 }  // namespace ww::terminal
