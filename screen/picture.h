@@ -61,10 +61,11 @@ constexpr PixelScale wholePixelScale(int width, int height) {
     return {equal, equal};
 }
 
-/// The 8-bit sRGB value of a colour number: the RGBI set with colour 6 brown.
+/// A colour as 8-bit sRGB.
 struct Rgb {
     std::uint8_t red, green, blue;
 };
+/// The 8-bit sRGB value of a colour number: the RGBI set with colour 6 brown.
 constexpr Rgb colourRgb(int colour) {
     constexpr std::array<Rgb, colourCount> palette{{
         {0x00, 0x00, 0x00},

@@ -41,6 +41,7 @@ std::optional<KeyEvent> functionKeyEvent(int keyCode,
 /// a letter (Alt with that letter), from the characters as they arrive.
 class KeyDecoder {
   public:
+    /// extraCodes as for functionKeyEvent.
     explicit KeyDecoder(std::map<int, std::uint8_t> extraCodes = {});
     /// A wide character as ncurses read it.
     void feedCharacter(char32_t character);
