@@ -15,6 +15,7 @@ inline constexpr int seatCount = 4;
 /// The seat of a phone that watches.
 inline constexpr int watching = 0;
 
+/// Which phone holds which player's seat, by the seat token each phone keeps.
 class Seats {
   public:
     /// The seat of a phone that says hello: the one its token holds, or for a token not known
@@ -46,6 +47,7 @@ enum class InputKind {
     lineEntry,  // a line entry of player (0: any seated phone)
     keyWait,    // a wait for a key, which any seated phone may answer
 };
+/// What the game waits for, and for whose line entry.
 struct InputState {
     InputKind kind = InputKind::none;
     int player = 0;

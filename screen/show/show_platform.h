@@ -9,6 +9,7 @@
 
 namespace ww::show {
 
+/// Any platform, mirrored to the phones of a show.
 class ShowPlatform : public Platform {
   public:
     /// Plays on inner and tells server what it shows; both must outlive this.

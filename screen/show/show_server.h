@@ -32,12 +32,14 @@ struct EditedLine {
     friend bool operator==(const EditedLine&, const EditedLine&) = default;
 };
 
+/// Where the server listens, and its limits.
 struct ServerSettings {
     std::string address = "0.0.0.0";  // the address to listen on
     int port = defaultPort;
     Limits limits;
 };
 
+/// The server of one show, from its listening socket to the phones' goodbye.
 class ShowServer {
   public:
     /// Listens on the address and port (0 picks a free port) with a new secret; null with the
