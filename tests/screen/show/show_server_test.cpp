@@ -312,7 +312,9 @@ TEST(ShowServer, TwoConnectionsWithOneTokenShareItsSeat) {
 TEST(ShowServer, TheEditedLineGoesToThePhoneWhoseLineItIs) {
     Served served;
     Phone first(served), second(served);
+    // Two hellos at once may be taken in either order: the second waits for the first's seat.
     first.say("hello");
+    ASSERT_TRUE(has(first.nextStatus(), "\"seat\":1,"));
     second.say("hello");
     served.server->publish(Picture{}, InputState{InputKind::lineEntry, 2},
                            EditedLine{"Do \"R\xC3\xA9\"\\\x01", 3});
