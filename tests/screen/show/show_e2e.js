@@ -19,23 +19,17 @@ const path = require('path');
 
 const webTests = path.join(__dirname, '..', 'web');
 const { readIndexedPng, writeRgbaPng } = require(path.join(webTests, 'png'));
-const { findChromium, playedGame } = require(path.join(webTests, 'played_game'));
+const { playedGame } = require(path.join(webTests, 'played_game'));
+const { testArguments, skipOrFailFor, chromiumOrSkip } = require(path.join(webTests, 'test_run'));
 
-const [gamePath, replayPath, outputDir] = process.argv.slice(2);
-if (!outputDir) {
-  console.error('usage: node show_e2e.js WARENWETTE WARENWETTE-REPLAY OUTPUT-DIR');
-  process.exit(2);
-}
+const [gamePath, replayPath, outputDir] = testArguments('show_e2e.js', 'WARENWETTE');
 const patience = 60000;
 const width = 320, height = 200;
 const phoneCount = 3;
 const names = ['Anna', 'Bert', 'Cleo'];
 let canvasPixels;  // a phone's canvas as RGBA, as the browser page's tests read it
 
-function skipOrFail(reason) {
-  console.error(`show test: ${reason}`);
-  process.exit(process.env.CI ? 1 : 77);
-}
+const skipOrFail = skipOrFailFor('show');
 
 const sleep = (ms) => new Promise((resume) => setTimeout(resume, ms));
 
@@ -216,14 +210,7 @@ async function connectionsLimited(url) {
 // ---- The game ----------------------------------------------------------------------------------------
 
 async function main() {
-  let chromium;
-  try {
-    ({ chromium } = require(path.join(webTests, 'node_modules', 'playwright-core')));
-  } catch (error) {
-    skipOrFail('playwright-core is not installed');
-  }
-  const chromiumPath = findChromium();
-  if (!chromiumPath) skipOrFail('chromium is not installed');
+  const { chromiumPath, chromium } = chromiumOrSkip(skipOrFail);
   for (const tool of ['Xvfb', 'xdotool', 'import']) {
     if (spawnSync('sh', ['-c', `command -v ${tool}`]).status !== 0) skipOrFail(`${tool} is not installed`);
   }

@@ -17,8 +17,8 @@ const { spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { timeZone, fixedTime, browserOnly, keysOf, findChromium, playedGame } = require('./played_game');
-const { testArguments, skipOrFailFor } = require('./test_run');
+const { timeZone, fixedTime, browserOnly, keysOf, playedGame } = require('./played_game');
+const { testArguments, skipOrFailFor, chromiumOrSkip } = require('./test_run');
 
 const [pagePath, replayPath, outputDir] = testArguments('page_test.js', 'PAGE.html');
 
@@ -421,14 +421,7 @@ async function playOnPhone(browser, pageUrl, framesDir, messages, failures) {
 }
 
 async function main() {
-  const chromiumPath = findChromium();
-  if (!chromiumPath) skipOrFail('no Chromium found (install chromium or set CHROMIUM)');
-  let chromium;
-  try {
-    ({ chromium } = require('playwright-core'));
-  } catch (error) {
-    skipOrFail('playwright-core is not installed (npm ci in tests/screen/web)');
-  }
+  const { chromiumPath, chromium } = chromiumOrSkip(skipOrFail);
   fs.mkdirSync(outputDir, { recursive: true });
   const framesDir = path.join(outputDir, 'frames');
   const { entries, frames, guesses } = playablePath(framesDir);

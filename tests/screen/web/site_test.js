@@ -14,8 +14,8 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const { timeZone, fixedTime, findChromium, playedGame } = require('./played_game');
-const { testArguments, skipOrFailFor } = require('./test_run');
+const { timeZone, fixedTime, playedGame } = require('./played_game');
+const { testArguments, skipOrFailFor, chromiumOrSkip } = require('./test_run');
 
 const [siteDir, replayPath, outputDir] = testArguments('site_test.js', 'SITE-DIR');
 
@@ -81,14 +81,7 @@ async function checkManifest(cdp, failures) {
 }
 
 async function main() {
-  const chromiumPath = findChromium();
-  if (!chromiumPath) skipOrFail('no Chromium found (install chromium or set CHROMIUM)');
-  let chromium;
-  try {
-    ({ chromium } = require('playwright-core'));
-  } catch (error) {
-    skipOrFail('playwright-core is not installed (npm ci in tests/screen/web)');
-  }
+  const { chromiumPath, chromium } = chromiumOrSkip(skipOrFail);
   fs.mkdirSync(outputDir, { recursive: true });
   const framesDir = path.join(outputDir, 'frames');
   const { replay, expectFrame } = playedGame(replayPath, outputDir);

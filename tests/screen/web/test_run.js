@@ -1,6 +1,8 @@
 'use strict';
 // How every browser test starts and how it stops for a missing tool, in one place.
 
+const { findChromium } = require('./played_game');
+
 const skipStatus = 77;
 
 // The test's three arguments (the page or site, the replay, the output folder); prints the usage
@@ -23,4 +25,16 @@ function skipOrFailFor(name) {
   };
 }
 
-module.exports = { testArguments, skipOrFailFor };
+// Chromium's path and playwright-core's chromium; the test stopped with skipOrFail when either is
+// missing.
+function chromiumOrSkip(skipOrFail) {
+  const chromiumPath = findChromium();
+  if (!chromiumPath) skipOrFail('no Chromium found (install chromium or set CHROMIUM)');
+  try {
+    return { chromiumPath, chromium: require('playwright-core').chromium };
+  } catch (error) {
+    return skipOrFail('playwright-core is not installed (npm ci in tests/screen/web)');
+  }
+}
+
+module.exports = { testArguments, skipOrFailFor, chromiumOrSkip };

@@ -12,8 +12,8 @@
 
 const fs = require('fs');
 const path = require('path');
-const { timeZone, fixedTime, findChromium, playedGame } = require('./played_game');
-const { testArguments, skipOrFailFor } = require('./test_run');
+const { timeZone, fixedTime, playedGame } = require('./played_game');
+const { testArguments, skipOrFailFor, chromiumOrSkip } = require('./test_run');
 const { readColourPng, writeRgbaPng } = require('./png');
 
 const [pagePath, replayPath, outputDir] = testArguments('view_test.js', 'PAGE.html');
@@ -230,15 +230,12 @@ async function checkAudit(browser, pageUrl, game, framesDir, AxeBuilder, failure
 }
 
 async function main() {
-  const chromiumPath = findChromium();
-  if (!chromiumPath) skipOrFail('no Chromium found (install chromium or set CHROMIUM)');
-  let chromium;
+  const { chromiumPath, chromium } = chromiumOrSkip(skipOrFail);
   let AxeBuilder;
   try {
-    ({ chromium } = require('playwright-core'));
     ({ AxeBuilder } = require('@axe-core/playwright'));
   } catch (error) {
-    skipOrFail('playwright-core or @axe-core/playwright is not installed (npm ci in tests/screen/web)');
+    skipOrFail('@axe-core/playwright is not installed (npm ci in tests/screen/web)');
   }
   fs.mkdirSync(outputDir, { recursive: true });
   const framesDir = path.join(outputDir, 'frames');
