@@ -1,6 +1,6 @@
 'use strict';
 // One whole game as the page tests play it: the keys of each wait, the replay's frames for them,
-// and the canvas compared with a frame. Shared by the Chromium and the Firefox tests.
+// and the canvas compared with a frame. Shared by the browser tests and the show's.
 
 const { spawnSync } = require('child_process');
 const fs = require('fs');
