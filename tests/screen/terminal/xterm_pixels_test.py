@@ -39,6 +39,25 @@ NOON = 43200
 RESIZED_AT = 6
 # The cell in screen pixels (the font 10x20).
 CELL = (10, 20)
+# Run in the terminal before the game: asks for the device attributes until the answer comes
+# within a tenth of a second (a minute at most), then drops whatever came late.
+QUICK_ANSWER = """
+import os, select, termios, time, tty
+saved = termios.tcgetattr(0)
+tty.setraw(0)
+deadline = time.monotonic() + 60
+while time.monotonic() < deadline:
+    termios.tcflush(0, termios.TCIFLUSH)
+    os.write(1, b"\\033[c")
+    answer, end = b"", time.monotonic() + 0.1
+    while not answer.endswith(b"c") and select.select([0], [], [], max(0, end - time.monotonic()))[0]:
+        answer += os.read(0, 256)
+    if answer.endswith(b"c"):
+        break
+time.sleep(0.2)
+termios.tcflush(0, termios.TCIFLUSH)
+termios.tcsetattr(0, termios.TCSANOW, saved)
+"""
 # What a screenshot gives before the picture is drawn whole: no colour of the game's.
 NOT_DRAWN = bytes([0x80]) * (WIDTH * HEIGHT * 3)
 
@@ -100,13 +119,14 @@ class PixelsGame(window_e2e.Game):
         env.pop("WARENWETTE_TERMINAL_GRAPHICS", None)
         env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"] + ":verify_asan_link_order=0"
         # The game starts once the terminal is ready to answer its questions at once (they
-        # are taken as no after half a second); its exit status is noted, since the terminal's
-        # own does not tell it.
+        # are taken as no after half a second): its window shown, and its answer to a question
+        # of the same kind just now quick. Its exit status is noted, since the terminal's own
+        # does not tell it.
         ready = os.path.join(directory, "ready")
-        game = ("while [ ! -e '%s' ]; do sleep 0.05; done; "
+        game = ("while [ ! -e '%s' ]; do sleep 0.05; done; '%s' -c \"$0\"; "
                 "faketime -f '2026-12-23 12:00:00' '%s' --terminal; echo $? > '%s'"
-                % (ready, program, self.status))
-        self.process = subprocess.Popen(command + ["sh", "-c", game], env=env,
+                % (ready, sys.executable, program, self.status))
+        self.process = subprocess.Popen(command + ["sh", "-c", game, QUICK_ANSWER], env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         found = display.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
