@@ -91,7 +91,7 @@ def start_window_manager(display):
     """Openbox on the display: fullscreen is the window manager's to grant."""
     manager = subprocess.Popen(["openbox"], env=display.env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + PATIENCE
     while b"window id" not in subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=display.env,
             capture_output=True).stdout:
@@ -109,7 +109,7 @@ def fullscreen(display, program, replay, directory):
     manager = start_window_manager(display)
     game = Game(display, program, ["--fullscreen"])
     try:
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + PATIENCE
         while game.size() != (1280, 1024):
             if time.monotonic() > deadline:
                 raise Failure("--fullscreen: the window is %dx%d" % game.size())
