@@ -86,7 +86,7 @@ function memory(pid) {
 // Records in the page when each message arrives and how long it is, and when keys go out.
 function instrument() {
   // On the clock of the measuring script too: both count from the same epoch.
-  window.measured = { sent: [], arrived: [], origin: performance.timeOrigin };
+  window.measured = { sent: [], arrived: [], origin: performance.timeOrigin, connections: 0 };
   const send = WebSocket.prototype.send;
   WebSocket.prototype.send = function (data) {
     if (typeof data === 'string' && data.startsWith('keys')) window.measured.sent.push(performance.now());
@@ -100,6 +100,7 @@ function instrument() {
   const Original = WebSocket;
   window.WebSocket = function (...args) {
     const socket = new Original(...args);
+    window.measured.connections += 1;
     listen(socket);
     return socket;
   };
@@ -133,18 +134,25 @@ async function settled(page) {
 
 // Types one key on the phone: the times from the moment it is typed to the terminal's bytes for
 // it, to the picture on the phone and to the key's message leaving the phone, and the bytes the
-// phone then gets.
+// phone then gets. A phone that connected again meanwhile got the whole picture anew, which is
+// no key's cost: that ends the measurement.
 async function typeOne(phone, running, text) {
   const arrivalsBefore = running.arrivals.length;
   const seen = await phone.page.evaluate(() => window.measured.arrived.length);
+  const connections = await phone.page.evaluate(() => window.measured.connections);
   const start = performance.now();
   await phone.cdp.send('Input.insertText', { text });
   await until('the picture on the phone', async () =>
     (await phone.page.evaluate((seen) => window.measured.arrived.slice(seen).some((m) => m.binary), seen)));
   await until('the terminal', () => running.arrivals.length > arrivalsBefore);
-  const { sent, arrived, origin } = await phone.page.evaluate(() => window.measured);
+  const count = await settled(phone.page);
+  const { sent, arrived, origin, connections: connectionsAfter } =
+    await phone.page.evaluate(() => window.measured);
+  if (connectionsAfter !== connections) {
+    throw new Error(`the phone connected again while the key "${text}" was measured`);
+  }
+  const messages = arrived.slice(seen, count);
   const onOurClock = (at) => at + origin - performance.timeOrigin - start;
-  const messages = arrived.slice(seen, await settled(phone.page));
   return {
     screen: running.arrivals[arrivalsBefore].at - start,
     phone: onOurClock(arrived.slice(seen).find((m) => m.binary).at),
@@ -205,9 +213,11 @@ async function main() {
   await first.page.tap('#picture');
   const typed = [];
   for (let key = 0; key < 100; ++key) typed.push(await typeOne(first, running, String(key % 10)));
-  // The line filled to its 255th character, the dearest to send since the phone's field gets
-  // the whole line.
+  // The line filled to its 255th character: a key costs what it changed of the line, however
+  // long. The paste is typed whole (its keys paced by the phone) before the key is measured.
   await first.cdp.send('Input.insertText', { text: '7'.repeat(154) });
+  await until('the pasted line in the field', () => first.page.evaluate(() =>
+    document.getElementById('field').value.length === 254));
   await settled(first.page);
   const longest = await typeOne(first, running, '8');
 

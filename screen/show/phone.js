@@ -15,14 +15,17 @@ var warenwettePhone = (function () {
   var wholePicture = 1, cells = 2, scrolledCells = 3;
   var scrollingRows = 24;  // text rows 1..24 scroll, row 25 never does
   var pingEvery = 3000, retryAfter = 1000;
-  // As the program allows: at most this many keys a second, in bursts of as many.
-  var keyRate = 100;
+  // As the program allows: at most this many keys a second. It allows bursts of as many, but
+  // the phone sends half of that at once: a message that the network or the server's thread
+  // holds up brings the next one closer on the server's clock, which must not make it a flood.
+  var keyRate = 100, keyBurst = 50;
 
   var context = null, image = null, input = null;
   var socket = null, pinger = null, ended = false;
   var status = null;
+  var line = '';  // the game's line as this connection told it
   var waiting = [];  // key numbers not yet sent
-  var allowance = keyRate, allowanceAt = 0, sendTimer = null;
+  var allowance = keyBurst, allowanceAt = 0, sendTimer = null;
   var storageKey = 'warenwette-seat ' + location.pathname;
 
   function element(id) { return document.getElementById(id); }
@@ -118,7 +121,7 @@ var warenwettePhone = (function () {
   function sendKeys() {
     sendTimer = null;
     var now = Date.now();
-    allowance = Math.min(keyRate, allowance + (now - allowanceAt) * keyRate / 1000);
+    allowance = Math.min(keyBurst, allowance + (now - allowanceAt) * keyRate / 1000);
     allowanceAt = now;
     var count = Math.min(waiting.length, Math.floor(allowance));
     if (count > 0 && socket !== null && socket.readyState === WebSocket.OPEN) {
@@ -145,6 +148,9 @@ var warenwettePhone = (function () {
     socket = new WebSocket('ws://' + location.host + location.pathname + 'ws');
     socket.binaryType = 'arraybuffer';
     socket.onopen = function () {
+      // A new connection tells the line from an empty field.
+      line = '';
+      input.showLine(line, 0);
       var kept = token();
       socket.send(kept ? 'hello ' + kept : 'hello');
       pinger = setInterval(function () { send('ping'); }, pingEvery);
@@ -152,9 +158,14 @@ var warenwettePhone = (function () {
     socket.onmessage = function (event) {
       if (typeof event.data !== 'string') return showPicture(new Uint8Array(event.data));
       var message = JSON.parse(event.data);
-      // The field holds the game's line where this phone may type into it, as the page's does.
-      if (message.hasOwnProperty('line')) input.showLine(message.line, message.caret);
-      else showStatus(message);
+      // The field holds the game's line where this phone may type into it, as the page's does;
+      // each message says what changed of it.
+      if (message.hasOwnProperty('keep')) {
+        line = line.slice(0, message.keep) + message.end;
+        input.showLine(line, message.caret);
+      } else {
+        showStatus(message);
+      }
     };
     socket.onclose = function (event) {
       clearInterval(pinger);

@@ -15,6 +15,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -94,6 +95,23 @@ std::string jsonString(std::string_view text) {
         }
     }
     return out + "\"";
+}
+
+// What turns the line a phone's field holds into the next one: the number of characters kept
+// from its start, the text that follows them, and the caret. A key costs what it changed, not
+// the whole line.
+std::string lineChange(const EditedLine& before, const EditedLine& after) {
+    const auto kept =
+        std::mismatch(before.text.begin(), before.text.end(), after.text.begin(), after.text.end());
+    auto end = kept.second;
+    const auto inCharacter = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    while (end != after.text.begin() && end != after.text.end() && inCharacter(*end))
+        --end;
+    // Every character of the line is one UTF-16 unit in the phone's field.
+    const auto characters = std::count_if(after.text.begin(), end, std::not_fn(inCharacter));
+    return "{\"keep\":" + std::to_string(characters) +
+           ",\"end\":" + jsonString(std::string_view(end, after.text.end())) +
+           ",\"caret\":" + std::to_string(after.caret) + "}";
 }
 
 class PhoneSession;
@@ -198,8 +216,9 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
         });
     }
 
-    // Sends what changed since the last message, newest first: the seat and turn, then the
-    // picture, from the picture this phone already has. One write at a time.
+    // Sends what changed since the last message, newest first: the seat and turn, the line in
+    // the phone's field, then the picture, each from what this phone already has. One write at a
+    // time.
     void kick() {
         if (writing_ || closed_ || !greeted_)
             return;
@@ -215,8 +234,9 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
                 return;
             }
         }
-        if (std::string now = lineMessage(); now != lineText_) {
-            lineText_ = std::move(now);
+        if (EditedLine now = fieldLine(); now != field_) {
+            lineText_ = lineChange(field_, now);
+            field_ = std::move(now);
             write(true, asio::buffer(lineText_));
             return;
         }
@@ -342,12 +362,10 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
                ",\"refused\":" + (refused_ ? "true" : "false") + "}";
     }
 
-    // The edited line for the phone that may type into it (its field holds it), else an empty
-    // one; a message of its own, since it changes with every key.
-    std::string lineMessage() const {
-        const bool own = server_.line && mayType(seat(), server_.input);
-        return "{\"line\":" + jsonString(own ? server_.line->text : "") +
-               ",\"caret\":" + std::to_string(own ? server_.line->caret : 0) + "}";
+    // What the phone's field holds: the edited line where this phone may type into it, else
+    // nothing.
+    EditedLine fieldLine() const {
+        return server_.line && mayType(seat(), server_.input) ? *server_.line : EditedLine{};
     }
 
     http::request<http::empty_body> request_;
@@ -363,6 +381,7 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     bool statusDue_ = false;
     bool refused_ = false;
     std::string text_;
+    EditedLine field_;  // the line this connection's phone was told, empty as a new field is
     std::string lineText_;
     std::vector<std::uint8_t> binary_;
     std::shared_ptr<const Picture> sent_;

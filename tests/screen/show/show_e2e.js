@@ -311,6 +311,15 @@ async function main() {
         return state && state.input === 'line' ? state : null;
       });
       if (compared === 1) {
+        // A paste longer than a burst of keys is paced by the phone and typed whole, none of
+        // it taken for a flood; Esc clears it again.
+        const pasted = '7'.repeat(150);
+        await typeOn(phones[0], pasted);
+        await until('the pasted line in the field of phone 1', () => phones[0].page.evaluate(
+          (pasted) => document.getElementById('field').value === pasted, pasted));
+        await phones[0].page.keyboard.press('Escape');
+        await until('the line cleared in the field of phone 1', () =>
+          phones[0].page.evaluate(() => document.getElementById('field').value === ''));
         await typeLine(phones[0], String(phoneCount));
         continue;
       }

@@ -309,6 +309,15 @@ TEST(ShowServer, TwoConnectionsWithOneTokenShareItsSeat) {
     EXPECT_EQ(served.inbox.keysOnceThere(5), keysOf("Bert\n"));
 }
 
+// The next message about the phone's field.
+std::string nextLine(Phone& phone) {
+    std::string message;
+    do {
+        message = phone.nextStatus();
+    } while (message.rfind("{\"keep\"", 0) != 0);
+    return message;
+}
+
 TEST(ShowServer, TheEditedLineGoesToThePhoneWhoseLineItIs) {
     Served served;
     Phone first(served), second(served);
@@ -318,27 +327,35 @@ TEST(ShowServer, TheEditedLineGoesToThePhoneWhoseLineItIs) {
     second.say("hello");
     served.server->publish(Picture{}, InputState{InputKind::lineEntry, 2},
                            EditedLine{"Do \"R\xC3\xA9\"\\\x01", 3});
+    // Quotes, the backslash and control characters escaped; other UTF-8 as it is.
+    EXPECT_EQ(nextLine(second), R"({"keep":0,"end":"Do \"R)"
+                                "\xC3\xA9"
+                                R"(\"\\\u0001","caret":3})");
+    // Then only what changed, kept in characters (not bytes, and never half of one).
+    const struct {
+        EditedLine line;
+        std::string told;
+    } edits[] = {
+        {{"Do \"R\xC3\xB6", 6}, "{\"keep\":5,\"end\":\"\xC3\xB6\",\"caret\":6}"},
+        {{"Do \"R\xC3\xB6 B", 8}, R"({"keep":6,"end":" B","caret":8})"},
+        {{"Do \"R\xC3\xB6 B", 2}, R"({"keep":8,"end":"","caret":2})"},
+        {{"Do", 2}, R"({"keep":2,"end":"","caret":2})"},
+        {{"Bert", 4}, R"({"keep":0,"end":"Bert","caret":4})"},
+    };
+    for (const auto& edit : edits) {
+        served.server->publish(Picture{}, std::nullopt, edit.line);
+        EXPECT_EQ(nextLine(second), edit.told);
+    }
+    // The phone that moves away from the seat has its field emptied.
+    second.say("seat 0");
+    EXPECT_EQ(nextLine(second), R"({"keep":0,"end":"","caret":0})");
+    // The other phone heard of no line at all: its field stayed empty.
+    first.say("seat 4");
     std::string status;
     do {
-        status = second.nextStatus();
-    } while (!has(status, "\"line\":\"Do"));
-    // Quotes, the backslash and control characters escaped; other UTF-8 as it is.
-    EXPECT_TRUE(has(status, R"("line":"Do \"R)"
-                            "\xC3\xA9"
-                            R"(\"\\\u0001","caret":3)"))
-        << status;
-    // The other phone's field stays empty; the next line is the second's alone too.
-    served.server->publish(Picture{}, std::nullopt, EditedLine{"Bert", 4});
-    do {
-        status = second.nextStatus();
-    } while (!has(status, "\"line\":\"Bert"));
-    EXPECT_EQ(status, R"({"line":"Bert","caret":4})");
-    // The first phone heard of no line but the empty one, once.
-    do {
         status = first.nextStatus();
-    } while (status.rfind("{\"line\"", 0) != 0);
-    EXPECT_EQ(status, R"({"line":"","caret":0})");
-    first.say("ping");
+        EXPECT_FALSE(has(status, "keep")) << status;
+    } while (!has(status, "\"seat\":4,"));
 }
 
 TEST(ShowServer, ASlowPhoneGetsTheNewestPictureNotABacklog) {
