@@ -17,6 +17,7 @@
 #include "screen/sdl/sdl_beep.h"
 #include "screen/sdl/sdl_keys.h"
 #include "screen/sdl/sdl_window.h"
+#include "screen/sdl/sdl_x11_errors.h"
 #include "screen/stop_signals.h"
 
 namespace ww {
@@ -137,6 +138,7 @@ bool SdlPlatform::start(std::string& whyNot) {
         event.type = type;
         SDL_PushEvent(&event);
     });
+    sdl::toleratePostToClosedWindow();
     // Video only: the joystick subsystem would bring polling back, audio starts on its own.
     if (!video_.start()) {
         whyNot = displayNamed.empty() ? std::string("cannot start the display: ")
