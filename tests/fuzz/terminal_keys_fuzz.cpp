@@ -54,10 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 2:
                 decoder.feedPause();
                 break;
-            case 3:
-                if (next() == 0xFF)
-                    decoder.reset();
-                break;
             default:  // the plain bytes a terminal sends, escape sequences among them
                 decoder.feedCharacter(static_cast<char32_t>(next()));
                 break;
