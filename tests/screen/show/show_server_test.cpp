@@ -254,13 +254,17 @@ TEST(ShowServer, SeatsInOrderOfJoiningKeptByTheirTokens) {
     } while (!has(status, "\"seat\":4,"));
 }
 
-TEST(ShowServer, KeysOnlyFromThePhoneWhoseTurnItIs) {
-    Served served;
-    Phone first(served), second(served);
-    // Two hellos at once may be taken in either order: the second waits for the first's seat.
+// Seats the first phone, then the second: two hellos at once may be taken in either order.
+void joinInOrder(Phone& first, Phone& second) {
     first.say("hello");
     ASSERT_TRUE(has(first.nextStatus(), "\"seat\":1,"));
     second.say("hello");
+}
+
+TEST(ShowServer, KeysOnlyFromThePhoneWhoseTurnItIs) {
+    Served served;
+    Phone first(served), second(served);
+    joinInOrder(first, second);
     Picture picture{};
     picture[pixelIndex(3, 4)] = 14;
     served.server->publish(picture, InputState{InputKind::lineEntry, 2});
@@ -321,10 +325,7 @@ std::string nextLine(Phone& phone) {
 TEST(ShowServer, TheEditedLineGoesToThePhoneWhoseLineItIs) {
     Served served;
     Phone first(served), second(served);
-    // Two hellos at once may be taken in either order: the second waits for the first's seat.
-    first.say("hello");
-    ASSERT_TRUE(has(first.nextStatus(), "\"seat\":1,"));
-    second.say("hello");
+    joinInOrder(first, second);
     served.server->publish(Picture{}, InputState{InputKind::lineEntry, 2},
                            EditedLine{"Do \"R\xC3\xA9\"\\\x01", 3});
     // Quotes, the backslash and control characters escaped; other UTF-8 as it is.
