@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "screen/screen.h"
+#include "runtime/screen.h"
 
 #ifndef WARENWETTE_VERSION
 #error "WARENWETTE_VERSION must be set to the project version"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/terminal/terminal_graphics.h"
+#include "backends/terminal/terminal_graphics.h"
 
 namespace ww {
 

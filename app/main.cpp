@@ -14,24 +14,24 @@
 
 #include "app/command_line.h"
 #include "game/game_state.h"
-#include "screen/join_code.h"
-#include "screen/platform.h"
-#include "screen/recording/playback_platform.h"
-#include "screen/recording/recording_platform.h"
-#include "screen/script/script.h"
-#include "screen/script/script_source.h"
-#include "screen/script/script_writer.h"
+#include "platform/join_code.h"
+#include "platform/platform.h"
+#include "recording/playback_platform.h"
+#include "recording/recording_platform.h"
+#include "recording/script.h"
+#include "recording/script_source.h"
+#include "recording/script_writer.h"
 #if WARENWETTE_HAVE_WINDOW
-#include "screen/sdl/sdl_platform.h"
+#include "backends/sdl/sdl_platform.h"
 #endif
 #if WARENWETTE_HAVE_TERMINAL
-#include "screen/terminal/terminal_platform.h"
+#include "backends/terminal/terminal_platform.h"
 #endif
 #if WARENWETTE_HAVE_SHOW
-#include "screen/key_inbox.h"
-#include "screen/qr/qr_code.h"
-#include "screen/show/show_platform.h"
-#include "screen/show/show_server.h"
+#include "platform/key_inbox.h"
+#include "show/qr_code.h"
+#include "show/show_platform.h"
+#include "show/show_server.h"
 #endif
 
 namespace {

@@ -2,11 +2,11 @@
 // the end line can offer the recording for download; calm flashes where the browser asks for
 // less motion.
 
+#include "backends/web/web_platform.h"
 #include "game/game_state.h"
-#include "screen/recording/recording_platform.h"
-#include "screen/screen.h"
-#include "screen/script/script_writer.h"
-#include "screen/web/web_platform.h"
+#include "recording/recording_platform.h"
+#include "recording/script_writer.h"
+#include "runtime/screen.h"
 
 int main() {
     ww::setFlashPace(ww::pageAsksForCalm() ? ww::FlashPace::calm : ww::FlashPace::usual);

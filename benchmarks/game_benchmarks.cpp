@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_platform.h"
 #include "benchmarks/wheel_flash.h"
 #include "game/game_state.h"
 #include "game/wheel.h"
-#include "screen/headless/headless_platform.h"
-#include "screen/screen_internal.h"
-#include "screen/script/script.h"
+#include "recording/script.h"
+#include "runtime/screen_internal.h"
 #include "tools/replay/replay.h"
 
 namespace ww {

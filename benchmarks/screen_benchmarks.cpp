@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "screen/headless/headless_platform.h"
-#include "screen/screen_internal.h"
+#include "backends/headless/headless_platform.h"
+#include "runtime/screen_internal.h"
 
 namespace ww {
 namespace {

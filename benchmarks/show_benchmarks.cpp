@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "backends/headless/headless_platform.h"
 #include "benchmarks/wheel_flash.h"
-#include "screen/headless/headless_platform.h"
-#include "screen/screen_internal.h"
-#include "screen/show/picture_update.h"
+#include "runtime/screen_internal.h"
+#include "show/picture_update.h"
 
 namespace ww {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <random>
 
+#include "backends/terminal/terminal_pixels.h"
 #include "benchmarks/wheel_flash.h"
-#include "screen/screen_internal.h"
-#include "screen/terminal/terminal_pixels.h"
+#include "runtime/screen_internal.h"
 
 namespace ww {
 namespace {

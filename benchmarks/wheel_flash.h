@@ -1,10 +1,10 @@
 #pragma once
 // The wheel drawn and flashed as the game does it, shared by the benchmarks that draw it.
 
+#include "backends/headless/headless_platform.h"
 #include "game/game_state.h"
 #include "game/wheel.h"
-#include "screen/headless/headless_platform.h"
-#include "screen/screen_internal.h"
+#include "runtime/screen_internal.h"
 
 namespace ww {
 

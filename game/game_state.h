@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "screen/screen.h"
+#include "runtime/screen.h"
 
 namespace ww {
 

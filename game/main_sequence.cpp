@@ -1,7 +1,7 @@
 // The main sequence of a game and both ends of the program.
 
 #include "game/game_state.h"
-#include "screen/platform.h"
+#include "platform/platform.h"
 
 namespace ww {
 

@@ -5,7 +5,7 @@ Beside OUTPUT it draws the installed page's icons, NAME-192.png and NAME-512.png
 wheel inside the middle 80 % that every mask keeps, the blue around it to the edges.
 
 usage: scripts/make_icon.py WARENWETTE_REPLAY [OUTPUT [WEB_ICONS]]   (needs ImageMagick's convert)
-OUTPUT defaults to app/warenwette.png, WEB_ICONS to screen/web/site/icon (icon-192.png ...).
+OUTPUT defaults to app/warenwette.png, WEB_ICONS to backends/web/site/icon (icon-192.png ...).
 """
 
 import os
@@ -31,7 +31,7 @@ def main():
     replay = sys.argv[1]
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     output = sys.argv[2] if len(sys.argv) >= 3 else os.path.join(root, "app", "warenwette.png")
-    web_icons = sys.argv[3] if len(sys.argv) == 4 else os.path.join(root, "screen", "web", "site",
+    web_icons = sys.argv[3] if len(sys.argv) == 4 else os.path.join(root, "backends", "web", "site",
                                                                      "icon")
     with tempfile.TemporaryDirectory() as frames:
         played = subprocess.run([replay, "--clock", CLOCK, "--frames", frames, "-"],

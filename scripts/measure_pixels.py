@@ -20,7 +20,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "screen", "terminal"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "backends", "terminal"))
 import kitty_pixels_test  # noqa: E402
 import xterm_pixels_test as pixels  # noqa: E402
 from xterm_pixels_test import window_e2e  # noqa: E402

@@ -12,7 +12,7 @@
 //    sockets), against the same wait without a show.
 //
 // usage: scripts/measure_show.js [BUILD]    BUILD defaults to build
-// Needs chromium, script(1) and tests/screen/web's playwright-core (installed there with npm ci
+// Needs chromium, script(1) and tests/backends/web's playwright-core (installed there with npm ci
 // when it is missing, as the tests do). Prints its findings; judges nothing.
 
 const { execFileSync, spawn } = require('child_process');
@@ -22,7 +22,7 @@ const path = require('path');
 const root = path.dirname(__dirname);
 const build = path.resolve(process.argv[2] || path.join(root, 'build'));
 const game = path.join(build, 'app', 'warenwette');
-const web = path.join(root, 'tests', 'screen', 'web');
+const web = path.join(root, 'tests', 'backends', 'web');
 if (!fs.existsSync(path.join(web, 'node_modules', 'playwright-core'))) {
   execFileSync('npm', ['ci', '--ignore-scripts', '--no-audit', '--no-fund'], {
     cwd: web, stdio: 'inherit',

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "backends/headless/headless_platform.h"
 #include "game/game_state.h"
-#include "screen/headless/headless_platform.h"
-#include "screen/screen.h"
+#include "runtime/screen.h"
 #include "tests/support/keys.h"
 
 namespace ww {

@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "backends/headless/headless_platform.h"
 #include "game/game_state.h"
-#include "screen/headless/headless_platform.h"
-#include "screen/recording/playback_platform.h"
-#include "screen/recording/recording_platform.h"
-#include "screen/script/clock_list.h"
-#include "screen/script/script.h"
-#include "screen/script/script_writer.h"
+#include "recording/clock_list.h"
+#include "recording/playback_platform.h"
+#include "recording/recording_platform.h"
+#include "recording/script.h"
+#include "recording/script_writer.h"
 #include "tests/support/files.h"
 #include "tests/support/keys.h"
 #include "tools/replay/replay.h"

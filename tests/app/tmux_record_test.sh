@@ -10,8 +10,8 @@ set -u
 game=$1
 replay=$2
 
-# shellcheck source=../screen/terminal/tmux_lib.sh
-source "$(dirname "$0")/../screen/terminal/tmux_lib.sh"
+# shellcheck source=../backends/terminal/tmux_lib.sh
+source "$(dirname "$0")/../backends/terminal/tmux_lib.sh"
 
 # Replays the recording as it stands into a new frames folder; sets last_wait (0 for none),
 # last_kind (line, key) and frames, and returns the replay's status.

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "backends/headless/headless_platform.h"
 #include "game/game_state.h"
-#include "screen/headless/headless_platform.h"
 #include "tests/support/keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "screen/line_conversion.h"
+#include "runtime/line_conversion.h"
 #include "tests/support/check.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "screen/headless/headless_platform.h"
-#include "screen/line_editor.h"
-#include "screen/screen_internal.h"
+#include "backends/headless/headless_platform.h"
+#include "runtime/line_editor.h"
+#include "runtime/screen_internal.h"
 #include "tests/support/check.h"
 #include "tests/support/frame.h"
 #include "tests/support/keys.h"

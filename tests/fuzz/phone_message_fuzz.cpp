@@ -13,9 +13,10 @@
 #include <variant>
 #include <vector>
 
-#include "screen/platform.h"
-#include "screen/show/phone_message.h"
-#include "screen/show/seats.h"
+#include "backends/page_input/page_keys.h"
+#include "platform/platform.h"
+#include "show/phone_message.h"
+#include "show/seats.h"
 #include "tests/support/check.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/script/clock_list.h"
-#include "screen/script/script.h"
-#include "screen/script/script_writer.h"
+#include "recording/clock_list.h"
+#include "recording/script.h"
+#include "recording/script_writer.h"
 #include "tests/support/check.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <map>
 #include <variant>
 
-#include "screen/terminal/terminal_keys.h"
+#include "backends/terminal/terminal_keys.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "tests/support/call_log_platform.h"
 #include "tests/support/keys.h"
-#include "tests/support/recording_platform.h"
 
 namespace ww {
 namespace {
 
+using testing::CallLogPlatform;
 using testing::Frame;
-using testing::RecordingPlatform;
 
 std::vector<Key> keysOf(std::string_view text) {
     return testing::typed(text);
@@ -31,14 +31,14 @@ const Key ctrlC = ctrlKey('C');
 // wait with the case's answers, until the game ends. Keeps every frame, and every cell that did
 // not show its text.
 struct Player {
-    RecordingPlatform platform;
+    CallLogPlatform platform;
     std::vector<std::string> screenFaults;
 
     Player(std::vector<Key> keys, std::vector<Key> lineAnswer, std::vector<Key> waitAnswer)
         : platform(std::move(keys), {4320000}) {
         platform.answerWith(std::move(lineAnswer), std::move(waitAnswer));
         platform.limitKeys(200000);
-        platform.onShow = [this](const ScreenView& view, ShowMoment) {
+        platform.onShow = [this](const ScreenView& view, PresentMoment) {
             // Nothing may be left of a glyph drawn over, nor of the edit cursor's mark.
             if (const std::string faults = testing::cellsNotShowingTheirText(view); !faults.empty())
                 screenFaults.push_back(faults);
@@ -216,7 +216,7 @@ TEST_P(BadInput, EndsAsTheGameSaysWithAnIntactScreen) {
     ASSERT_NO_THROW(status = runProgram(player.platform));
     EXPECT_EQ(status, 0);
     ASSERT_FALSE(player.frames().empty());
-    EXPECT_EQ(player.frames().back().moment, ShowMoment::end);
+    EXPECT_EQ(player.frames().back().moment, PresentMoment::end);
     EXPECT_TRUE(player.screenFaults.empty())
         << "cells not showing their text:" << player.screenFaults.front();
     badInput.expect(player);

@@ -58,7 +58,7 @@ TEST_P(FinaleOutcome, AnnouncesTopScorerAndRunnerUpThenClearsAndEnds) {
         expectAnnouncement(frames[1], outcome.secondRow, outcome.second);
     }
     const Frame& end = frames.back();
-    EXPECT_EQ(end.moment, ShowMoment::end);
+    EXPECT_EQ(end.moment, PresentMoment::end);
     EXPECT_TRUE(end.textIsEmpty());
     for (std::uint8_t colour : end.picture)
         ASSERT_EQ(colour, 0);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "screen/screen_internal.h"
+#include "runtime/screen_internal.h"
+#include "tests/support/call_log_platform.h"
 #include "tests/support/keys.h"
-#include "tests/support/recording_platform.h"
 
 namespace ww::testing {
 
@@ -25,7 +25,7 @@ class PhaseRun {
         return exitStatusOf(action);
     }
 
-    RecordingPlatform platform;
+    CallLogPlatform platform;
     GameState state;
 };
 

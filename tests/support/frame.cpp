@@ -1,7 +1,7 @@
 #include "tests/support/frame.h"
 
-#include "screen/font.h"
-#include "screen/screen_internal.h"
+#include "platform/font.h"
+#include "runtime/screen_internal.h"
 
 namespace ww::testing {
 namespace {
@@ -48,7 +48,7 @@ std::string cellsNotShowingTheirText(const ScreenView& view, bool blanksToo) {
     return faults;
 }
 
-Frame Frame::of(const ScreenView& view, ShowMoment moment) {
+Frame Frame::of(const ScreenView& view, PresentMoment moment) {
     return Frame{moment, view.text, view.picture, view.editCursor};
 }
 
@@ -78,7 +78,7 @@ bool Frame::shows(std::string_view wanted) const {
 }
 
 Frame currentFrame() {
-    return Frame::of(currentView(), ShowMoment::end);
+    return Frame::of(currentView(), PresentMoment::end);
 }
 
 }  // namespace ww::testing

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/platform.h"
+#include "platform/platform.h"
 
 namespace ww::testing {
 
@@ -20,13 +20,13 @@ std::string cellsNotShowingTheirText(const ScreenView& view, bool blanksToo = fa
 
 /// The screen at one moment: a line entry, a key wait, the end, or any other showing.
 struct Frame {
-    ShowMoment moment = ShowMoment::end;
+    PresentMoment moment = PresentMoment::end;
     TextMap text{};
     Picture picture{};
     std::optional<EditCursor> editCursor;
 
     /// The moment's picture, text and cursor, copied.
-    static Frame of(const ScreenView& view, ShowMoment moment);
+    static Frame of(const ScreenView& view, PresentMoment moment);
 
     /// Row 1..25 as 40 bytes, a blank where no text stands.
     std::string row(int row) const { return textRow(text, row); }

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "screen/font.h"
+#include "platform/font.h"
 #include "tools/replay/png_file.h"
 
 namespace {

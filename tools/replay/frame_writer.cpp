@@ -6,7 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "screen/cp437.h"
+#include "platform/cp437.h"
 #include "tools/replay/png_file.h"
 
 namespace ww {

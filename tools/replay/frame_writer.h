@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "screen/headless/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 
 namespace ww {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/script/script_source.h"
+#include "recording/script_source.h"
 #include "tools/replay/replay.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "screen/picture.h"
+#include "platform/picture.h"
 
 namespace ww {
 namespace {

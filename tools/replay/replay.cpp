@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "backends/headless/headless_platform.h"
 #include "game/game_state.h"
-#include "screen/headless/headless_platform.h"
-#include "screen/script/clock_list.h"
-#include "screen/script/script.h"
-#include "screen/script/script_source.h"
+#include "recording/clock_list.h"
+#include "recording/script.h"
+#include "recording/script_source.h"
 #include "tools/replay/frame_writer.h"
 
 namespace ww {

@@ -1,0 +1,47 @@
+#pragma once
+// The join panel in the terminal: the code in half blocks, two modules a cell one above the
+// other, dark on light inside its quiet zone, with the address under it; and where it goes
+// beside or below the picture. Pure functions, tested without a terminal.
+
+#include <optional>
+#include <vector>
+
+#include "backends/terminal/terminal_cells.h"
+#include "platform/join_code.h"
+
+namespace ww::terminal {
+
+/// The game's colours the panel is drawn in.
+inline constexpr std::uint8_t joinDark = 0, joinLight = 15;
+
+/// A rectangle's size in terminal cells.
+struct Extent {
+    int lines, columns;
+    friend bool operator==(const Extent&, const Extent&) = default;
+};
+
+/// The panel's cells, line by line: the code with its quiet zone, then the address in text,
+/// wrapped at the code's width, on light.
+struct JoinPanel {
+    Extent extent{0, 0};
+    std::vector<Cell> cells;
+    /// The cell at this line and column of the panel.
+    const Cell& at(int line, int column) const {
+        return cells[static_cast<std::size_t>(line * extent.columns + column)];
+    }
+};
+
+/// The panel for this join code.
+JoinPanel joinPanel(const JoinCode& join);
+
+/// Where the picture and the panel start when both fit.
+struct JoinArrangement {
+    Origin picture, panel;
+};
+
+/// Picture and panel side by side, a gap between them, both centred, where the terminal has
+/// the columns; else the panel below the picture where it has the lines; else nothing, and the
+/// picture stays where it would be without a panel.
+std::optional<JoinArrangement> arrangeJoinPanel(Extent terminal, Extent picture, Extent panel);
+
+}  // namespace ww::terminal

@@ -1,0 +1,224 @@
+#include "backends/terminal/terminal_platform.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backends/shared/local_clock.h"
+#include "backends/terminal/terminal_choice.h"
+#include "backends/terminal/terminal_input.h"
+#include "backends/terminal/terminal_pixels.h"
+#include "backends/terminal/terminal_probe.h"
+#include "backends/terminal/terminal_renderer.h"
+#include "backends/terminal/terminal_session.h"
+#include "backends/terminal/terminal_signals.h"
+#include "platform/key_inbox.h"
+
+// Last: term.h defines its capability names (lines, columns, ...) as macros.
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace ww {
+
+namespace {
+
+using namespace terminal;
+
+// Local terminals answer within milliseconds; this leaves room for a slow connection.
+constexpr std::chrono::milliseconds probeTimeout{500};
+
+// One session at a time, from open() to close(): the signals, the ncurses session, its frames
+// and its keys, set up in this order and ended in the reverse one.
+class TerminalPlatform final : public Platform, public KeyInbox {
+  public:
+    TerminalPlatform(TerminalChoice choice, std::optional<JoinCode> join)
+        : choice_(std::move(choice)), join_(std::move(join)) {}
+    ~TerminalPlatform() override { close(); }
+
+    void open() override;
+    void close() override;
+    void present(const ScreenView& view, PresentMoment moment) override;
+    std::optional<Key> pollKey() override;
+    Key waitKey() override;
+    void discardTypedKeys() override;
+    int centisecondsSinceMidnight() override { return localCentisecondsSinceMidnight(); }
+    void beep() override { ::beep(); }
+    void hold(std::chrono::milliseconds duration) override;
+    void deliverKeys(std::span<const Key> keys) override;
+
+  private:
+    void probePixels();
+    void takeDeliveredKeys();
+    bool blind() const { return renderer_->blind(); }
+
+    TerminalChoice choice_;
+    std::optional<JoinCode> join_;
+    std::unique_ptr<TerminalSignals> signals_;
+    std::unique_ptr<CursesSession> session_;
+    std::unique_ptr<TerminalRenderer> renderer_;
+    std::unique_ptr<TerminalInput> input_;
+    // Keys delivered from other threads; they wake the wait through the signals' pipe.
+    std::mutex deliveryMutex_;
+    std::vector<Key> delivered_;
+    bool deliveryOpen_ = false;
+    // Pixels asked for on a terminal that did not say it shows them: said at the end.
+    bool unconfirmedPixels_ = false;
+};
+
+void TerminalPlatform::open() {
+    if (session_)
+        return;
+    signals_ = std::make_unique<TerminalSignals>();
+    try {
+        session_ = std::make_unique<CursesSession>(choice_.term);
+    } catch (...) {
+        signals_.reset();
+        throw;
+    }
+    renderer_ = std::make_unique<TerminalRenderer>(choice_.term, choice_.unicode, choice_.graphics,
+                                                   session_->capabilities(),
+                                                   [this] { return signals_->stopped(); });
+    if (join_)
+        renderer_->showJoin(*join_);
+    input_ = std::make_unique<TerminalInput>(
+        *signals_, [this] { renderer_->resized(); }, [this] { return blind(); });
+    signals_->wakeOnWindowChange();
+    {
+        const std::lock_guard lock(deliveryMutex_);
+        deliveryOpen_ = true;
+    }
+    if (choice_.graphics == GraphicsChoice::automatic || choice_.graphics == GraphicsChoice::pixels)
+        probePixels();
+}
+
+// On the alternate screen, whose first picture paints over anything a terminal printed of the
+// queries; the answers are read before any key.
+void TerminalPlatform::probePixels() {
+    wnoutrefresh(stdscr);
+    doupdate();
+    const ProbeInterruption interruption{signals_->wakeFd(), [this] {
+                                             signals_->drainWakes();
+                                             return signals_->stopped();
+                                         }};
+    std::string typed;
+    const TerminalAnswers answers =
+        probeTerminal(STDIN_FILENO, STDOUT_FILENO, probeTimeout, interruption, typed);
+    // Back in front of what is still to be read, last byte first.
+    for (auto byte = typed.rbegin(); byte != typed.rend(); ++byte)
+        ungetch(static_cast<unsigned char>(*byte));
+    if (const auto protocol = pixelProtocolFor(choice_.graphics, answers))
+        renderer_->usePixels(*protocol, answers.cell);
+    unconfirmedPixels_ =
+        choice_.graphics == GraphicsChoice::pixels && !answers.sixel && !answers.kitty;
+    clearok(curscr, TRUE);
+}
+
+void TerminalPlatform::close() {
+    if (!session_)
+        return;
+    {
+        const std::lock_guard lock(deliveryMutex_);
+        deliveryOpen_ = false;
+        delivered_.clear();
+    }
+    renderer_->finish();
+    const bool lost = input_->lost();
+    input_.reset();
+    renderer_.reset();
+    session_.reset();
+    signals_.reset();
+    // Once the terminal is given back, where the line can be read.
+    if (lost)
+        std::fprintf(stderr, "warenwette: %s\n", lostTerminal);
+    if (unconfirmedPixels_) {
+        std::fputs(
+            "warenwette: the terminal did not say that it shows images, so it may show "
+            "none; --terminal-graphics=blocks draws the picture in characters\n",
+            stderr);
+    }
+}
+
+void TerminalPlatform::present(const ScreenView& view, PresentMoment moment) {
+    if (session_)
+        renderer_->present(view, moment == PresentMoment::flash);
+}
+
+void TerminalPlatform::deliverKeys(std::span<const Key> keys) {
+    const std::lock_guard lock(deliveryMutex_);
+    if (!deliveryOpen_ || keys.empty())
+        return;
+    const bool wakeNeeded = delivered_.empty();
+    delivered_.insert(delivered_.end(), keys.begin(), keys.end());
+    if (wakeNeeded)
+        signals_->wake();
+}
+
+void TerminalPlatform::takeDeliveredKeys() {
+    const std::lock_guard lock(deliveryMutex_);
+    input_->queue(delivered_);
+    delivered_.clear();
+}
+
+std::optional<Key> TerminalPlatform::pollKey() {
+    takeDeliveredKeys();
+    // Keys already taken in come first, without reading the terminal again for each of a burst.
+    if (input_->empty())
+        input_->read(0);
+    else
+        input_->throwIfStopped();
+    if (blind())
+        return std::nullopt;
+    return input_->take();
+}
+
+Key TerminalPlatform::waitKey() {
+    for (;;) {
+        if (auto key = pollKey())
+            return *key;
+        input_->read(-1);
+    }
+}
+
+void TerminalPlatform::discardTypedKeys() {
+    takeDeliveredKeys();
+    input_->discard();
+}
+
+void TerminalPlatform::hold(std::chrono::milliseconds duration) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + duration;
+    for (;;) {
+        // While the window is too small the picture cannot be seen: the game waits for it.
+        if (blind()) {
+            input_->read(-1);
+            continue;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return;
+        input_->read(static_cast<int>(left));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> createTerminalPlatform(std::string& whyNot,
+                                                 std::optional<GraphicsChoice> graphics,
+                                                 std::optional<JoinCode> join) {
+    std::optional<TerminalChoice> choice = chooseTerminal(graphics, whyNot);
+    if (!choice)
+        return nullptr;
+    return std::make_unique<TerminalPlatform>(std::move(*choice), std::move(join));
+}
+
+}  // namespace ww

@@ -1,0 +1,339 @@
+#include "backends/terminal/terminal_renderer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cwchar>
+#include <iterator>
+#include <utility>
+
+#include "backends/terminal/terminal_choice.h"
+#include "backends/terminal/terminal_probe.h"
+
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace ww::terminal {
+
+namespace {
+
+// A terminal holds a synchronized update until its end comes, and only so much of it: a larger
+// one goes in parts that are each shown whole.
+constexpr std::size_t largestSynchronizedUpdate = 64 * 1024;
+// Ends a sixel or kitty string, and cancels an escape sequence cut short.
+const std::string stringTerminator = "\033\\";
+// How long the end of a picture cut short may wait for the terminal.
+constexpr std::chrono::milliseconds endingTime{100};
+
+// The longest that fits is shown.
+const wchar_t* const tooSmallMessages[] = {
+    L"Bitte das Fenster auf mindestens 40 \u00d7 25 Zeichen vergr\u00f6\u00dfern.",
+    L"Fenster zu klein: mindestens 40 \u00d7 25",
+    L"Mindestens 40 \u00d7 25",
+    L"40\u00d725",
+};
+
+}  // namespace
+
+CursorLook cursorLookFor(Layout layout, const std::optional<EditCursor>& cursor) {
+    if (layout != Layout::compact || !cursor)
+        return CursorLook::hidden;
+    return cursor->insert ? CursorLook::insert : CursorLook::overwrite;
+}
+
+std::wstring tooSmallMessage(int columns) {
+    const wchar_t* message = std::end(tooSmallMessages)[-1];
+    for (const wchar_t* candidate : tooSmallMessages) {
+        if (static_cast<int>(std::wcslen(candidate)) < columns) {
+            message = candidate;
+            break;
+        }
+    }
+    const std::size_t room = static_cast<std::size_t>(std::max(0, columns - 1));
+    return std::wstring(message, std::min(std::wcslen(message), room));
+}
+
+bool CellCache::matches(int lines, int columns, Layout layout) const {
+    return lines == lines_ && columns == columns_ && layout == layout_;
+}
+
+void CellCache::reset(int lines, int columns, Layout layout) {
+    lines_ = lines;
+    columns_ = columns;
+    layout_ = layout;
+    cells_.assign(static_cast<std::size_t>(std::max(0, lines * columns)), std::nullopt);
+}
+
+bool CellCache::change(int line, int column, const Cell& cell) {
+    auto& shown = cells_[static_cast<std::size_t>(line * columns_ + column)];
+    if (shown == cell)
+        return false;
+    shown = cell;
+    return true;
+}
+
+TerminalRenderer::TerminalRenderer(std::string term, bool unicode, GraphicsChoice graphics,
+                                   const TerminalCapabilities& capabilities,
+                                   std::function<bool()> stopped)
+    : term_(std::move(term)),
+      unicode_(unicode),
+      graphics_(graphics),
+      capabilities_(capabilities),
+      stopped_(std::move(stopped)) {}
+
+TerminalRenderer::~TerminalRenderer() = default;
+
+void TerminalRenderer::usePixels(PixelProtocol protocol, CellPixels cell) {
+    pixels_ = std::make_unique<PixelScreen>(protocol);
+    answeredCell_ = cell;
+}
+
+void TerminalRenderer::showJoin(const JoinCode& join) {
+    join_ = joinPanel(join);
+    cells_.invalidate();
+}
+
+// Half blocks hold two modules a cell; without them a cell has one colour, too coarse for a
+// code that fits.
+std::optional<JoinArrangement> TerminalRenderer::arrangeJoin(Extent terminal,
+                                                             Extent picture) const {
+    if (!join_ || !unicode_)
+        return std::nullopt;
+    return arrangeJoinPanel(terminal, picture, join_->extent);
+}
+
+void TerminalRenderer::drawJoin(Origin origin, bool cached) {
+    for (int line = 0; line < join_->extent.lines; ++line) {
+        for (int column = 0; column < join_->extent.columns; ++column) {
+            const Cell& cell = join_->at(line, column);
+            if (cached)
+                drawCell(origin.line + line, origin.column + column, cell);
+            else
+                putCell(origin.line + line, origin.column + column, cell);
+        }
+    }
+}
+
+void TerminalRenderer::finish() {
+    if (pixels_)
+        writeToTerminal(pixels_->removeAll());
+    if (cursorShapeChanged_ && capabilities_.cursorShapeReset != nullptr)
+        writeToTerminal(capabilities_.cursorShapeReset);
+}
+
+Layout TerminalRenderer::layout() const {
+    const Layout layout = chooseLayout(LINES, COLS);
+    return graphics_ == GraphicsChoice::text && layout == Layout::full ? Layout::compact : layout;
+}
+
+void TerminalRenderer::present(const ScreenView& view, bool synchronized) {
+    picture_ = view.picture;
+    text_ = view.text;
+    editCursor_ = view.editCursor;
+    haveView_ = true;
+    render(synchronized);
+}
+
+void TerminalRenderer::resized() {
+    if (haveView_ || cells_.layout() != layout())
+        render(false);
+}
+
+char32_t TerminalRenderer::shownCharacter(char32_t character) const {
+    return unicode_ || localeHas(character) ? character : U'?';
+}
+
+void TerminalRenderer::drawCell(int line, int column, const Cell& cell) {
+    if (cells_.change(line, column, cell))
+        putCell(line, column, cell);
+}
+
+void TerminalRenderer::putCell(int line, int column, const Cell& cell) {
+    const StyledCell styled = styleCell(cell, capabilities_.depth, unicode_);
+    attr_t attributes = styled.bold ? A_BOLD : A_NORMAL;
+    int pair = 0;
+    if (styled.foreground >= 0) {
+        pair = std::max(0, alloc_pair(styled.foreground, styled.background));
+    }
+    const wchar_t character[2] = {static_cast<wchar_t>(shownCharacter(styled.character)), 0};
+    cchar_t drawn{};
+    setcchar(&drawn, character, attributes, 0, &pair);
+    mvwadd_wch(stdscr, line, column, &drawn);
+}
+
+void TerminalRenderer::drawTooSmall() {
+    werase(stdscr);
+    std::wstring shown = tooSmallMessage(COLS);
+    for (wchar_t& c : shown)
+        c = static_cast<wchar_t>(shownCharacter(static_cast<char32_t>(c)));
+    mvwaddwstr(stdscr, 0, 0, shown.c_str());
+}
+
+void TerminalRenderer::drawFull(Origin origin) {
+    for (int line = 0; line < fullLines; ++line) {
+        for (int column = 0; column < fullColumns; ++column) {
+            drawCell(origin.line + line, origin.column + column, fullCell(picture_, line, column));
+        }
+    }
+}
+
+void TerminalRenderer::drawCompact(Origin origin) {
+    // Without block characters a picture cell is one colour, and no symbols are needed.
+    const CellSymbols* symbols = nullptr;
+    if (unicode_) {
+        // The Linux console's fonts hold code page 437's blocks, not the quadrants.
+        if (!symbols_)
+            symbols_ = std::make_unique<SymbolChooser>(term_.rfind("linux", 0) != 0);
+        symbols = &symbols_->choose(picture_);
+    }
+    for (int row = 0; row < compactLines; ++row) {
+        for (int column = 0; column < compactColumns; ++column) {
+            std::optional<char32_t> symbol;
+            if (symbols != nullptr)
+                symbol = (*symbols)[static_cast<std::size_t>(row * compactColumns + column)];
+            drawCell(origin.line + row, origin.column + column,
+                     compactCell(picture_, text_, row, column, symbol));
+        }
+    }
+}
+
+// Draws the picture in pixels where the terminal shows them and it fits; false where cells
+// are to be drawn instead.
+bool TerminalRenderer::renderPixels(bool synchronized) {
+    std::optional<PixelPlacement> placement;
+    // Pixels need only room for the picture, not for the text grid.
+    if (pixels_ && haveView_) {
+        const CellPixels cell =
+            usableCell(answeredCell_, kernelCellPixels(STDOUT_FILENO), LINES, COLS);
+        placement = placePicture(LINES, COLS, cell);
+    }
+    // The picture moves aside, at its size, for a code in cells; the last line stays free.
+    std::optional<JoinArrangement> join;
+    if (placement &&
+        (join = arrangeJoin({LINES - 1, COLS}, {placement->lines, placement->columns}))) {
+        placement->line = join->picture.line;
+        placement->column = join->picture.column;
+    }
+    if (!placement) {
+        if (pixelPlacement_) {
+            // Back to cells: every cell is painted again.
+            writeToTerminal(pixels_->removeAll());
+            pixelPlacement_.reset();
+            cells_.invalidate();
+        }
+        return false;
+    }
+    if (placement != pixelPlacement_ || LINES != pixelLines_ || COLS != pixelColumns_) {
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        if (pixelPlacement_)
+            writeToTerminal(pixels_->removeAll());
+        pixels_->forget();
+        pixelPlacement_ = placement;
+        pixelLines_ = LINES;
+        pixelColumns_ = COLS;
+        cells_.invalidate();
+        if (join)
+            drawJoin(join->panel, false);
+    }
+    // The picture shows the edit cursor itself: the terminal's stays hidden.
+    placeCursor(Layout::full, Origin{0, 0});
+    wnoutrefresh(stdscr);
+    doupdate();
+    const std::string bytes = pixels_->update(picture_, *placement, stopped_);
+    if (!synchronized) {
+        writePicture(bytes);
+        return true;
+    }
+    for (std::string_view part : updateParts(bytes, largestSynchronizedUpdate)) {
+        if (!writePicture(capabilities_.syncBegin + std::string(part) + capabilities_.syncEnd))
+            break;
+    }
+    return true;
+}
+
+// A stop cuts a picture short: what was cut is ended, so that the terminal takes the bytes that
+// give it back as commands again, and the picture is drawn whole the next time.
+bool TerminalRenderer::writePicture(std::string_view bytes) {
+    if (writeToTerminal(bytes, stopped_))
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + endingTime;
+    writeToTerminal(stringTerminator + capabilities_.syncEnd,
+                    [deadline] { return std::chrono::steady_clock::now() > deadline; });
+    pixels_->forget();
+    return false;
+}
+
+// The one place where a frame is drawn, in the rendering that fits the terminal.
+void TerminalRenderer::render(bool synchronized) {
+    if (renderPixels(synchronized))
+        return;
+    const Layout layout = this->layout();
+    if (!cells_.matches(LINES, COLS, layout)) {
+        cells_.reset(LINES, COLS, layout);
+        werase(stdscr);
+        // Resize leaves the terminal's contents unknown: paint every cell again.
+        clearok(curscr, TRUE);
+    }
+    Origin origin = layoutOrigin(layout, LINES, COLS);
+    std::optional<JoinArrangement> join;
+    if (layout != Layout::tooSmall) {
+        const Extent picture = layout == Layout::full ? Extent{fullLines, fullColumns}
+                                                      : Extent{compactLines, compactColumns};
+        if ((join = arrangeJoin({LINES, COLS}, picture)))
+            origin = join->picture;
+    }
+    if (join && haveView_)
+        drawJoin(join->panel, true);
+    if (layout == Layout::tooSmall) {
+        drawTooSmall();
+    } else if (haveView_ && layout == Layout::full) {
+        drawFull(origin);
+    } else if (haveView_) {
+        drawCompact(origin);
+    }
+    placeCursor(layout, origin);
+    wnoutrefresh(stdscr);
+    if (synchronized)
+        writeToTerminal(capabilities_.syncBegin);
+    doupdate();
+    showCursor();
+    if (synchronized)
+        writeToTerminal(capabilities_.syncEnd);
+}
+
+void TerminalRenderer::placeCursor(Layout layout, Origin origin) {
+    const CursorLook wanted = cursorLookFor(layout, editCursor_);
+    if (wanted != CursorLook::hidden) {
+        wmove(stdscr, origin.line + editCursor_->row - 1, origin.column + editCursor_->column - 1);
+    }
+    if (wanted == cursor_)
+        return;
+    if (wanted == CursorLook::hidden) {
+        cursor_ = wanted;
+        curs_set(0);
+        return;
+    }
+    pendingCursor_ = wanted;
+}
+
+// After the update that moved the cursor to the edit cell. ncurses writes its updates with its
+// own buffer, emptied at the end of each update, and putp would go through stdio's: the shape
+// is written straight behind the update instead, so that it arrives in order.
+void TerminalRenderer::showCursor() {
+    if (!pendingCursor_)
+        return;
+    cursor_ = *std::exchange(pendingCursor_, std::nullopt);
+    if (capabilities_.cursorShape != nullptr) {
+        // A whole block for insert, an underline (half a cell, near enough) for overwrite.
+        writeToTerminal(tiparm(capabilities_.cursorShape, cursor_ == CursorLook::insert ? 2 : 4));
+        cursorShapeChanged_ = true;
+        curs_set(1);
+    } else {
+        curs_set(static_cast<int>(cursor_));
+    }
+}
+
+}  // namespace ww::terminal

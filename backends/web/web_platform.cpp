@@ -1,0 +1,135 @@
+// The game's blocking waits suspend the whole program (asyncify) on a promise that a keydown or
+// a timer resolves, so nothing above the platform knows it runs inside a browser's event loop.
+// The page's side (canvas, text field, key queue, audio, the end line) is page.js.
+
+#include "backends/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "backends/page_input/page_keys.h"
+#include "backends/web/spoken_text.h"
+#include "platform/cp437.h"
+
+namespace {
+
+// Calls into page.js. A key comes as one number (see pageKey).
+// clang-format off
+EM_JS(void, pageOpen, (), { warenwettePage.open(); });
+EM_JS(void, pageClose, (), { warenwettePage.close(); });
+EM_JS(void, pageShow, (const std::uint8_t* rgba, int size),
+      { warenwettePage.show(HEAPU8.subarray(rgba, rgba + size)); });
+EM_JS(int, pageTakeKey, (), { return warenwettePage.takeKey(); });
+EM_JS(void, pageDiscardKeys, (), { warenwettePage.discardKeys(); });
+EM_ASYNC_JS(void, pageKeyArrival, (), { await warenwettePage.keyArrival(); });
+EM_ASYNC_JS(void, pageSleep, (int milliseconds),
+            { await new Promise((resume) => setTimeout(resume, milliseconds)); });
+EM_JS(int, pageCentiseconds, (), { return warenwettePage.centisecondsSinceMidnight(); });
+EM_JS(void, pageBeep, (), { warenwettePage.beep(); });
+EM_JS(void, pageSpeak, (const char* news, const char* question),
+      { warenwettePage.speak(UTF8ToString(news), UTF8ToString(question)); });
+// The page keeps the recording as it grows, for the end line's download.
+EM_JS(void, pageRecord, (const char* text), { warenwettePage.record(UTF8ToString(text)); });
+EM_JS(int, pageCalm, (), { return warenwettePage.calm() ? 1 : 0; });
+EM_JS(void, pageShowLine, (const char* line, int caret),
+      { warenwettePage.showLine(UTF8ToString(line), caret); });
+// clang-format on
+
+class WebPlatform : public ww::Platform {
+  public:
+    void open() override { pageOpen(); }
+
+    void close() override {
+        if (closed_)
+            return;
+        closed_ = true;
+        pageClose();
+    }
+
+    void present(const ww::ScreenView& view, ww::PresentMoment moment) override {
+        for (std::size_t i = 0; i < view.picture.size(); ++i) {
+            const ww::Rgb rgb = ww::colourRgb(view.picture[i]);
+            rgba_[4 * i] = rgb.red;
+            rgba_[4 * i + 1] = rgb.green;
+            rgba_[4 * i + 2] = rgb.blue;
+            rgba_[4 * i + 3] = 255;
+        }
+        pageShow(rgba_.data(), static_cast<int>(rgba_.size()));
+        showLine(view.editedText);
+        if (moment == ww::PresentMoment::lineEntry || moment == ww::PresentMoment::keyWait ||
+            moment == ww::PresentMoment::end) {
+            const ww::SpokenText spoken = spoken_.atWait(view);
+            pageSpeak(spoken.news.c_str(), spoken.question.c_str());
+        }
+    }
+
+    std::optional<ww::Key> pollKey() override {
+        for (int item = pageTakeKey(); item >= 0; item = pageTakeKey()) {
+            if (std::optional<ww::Key> key = ww::pageKey(item))
+                return key;
+            beep();  // a character code page 437 does not have
+        }
+        return std::nullopt;
+    }
+
+    ww::Key waitKey() override {
+        for (;;) {
+            if (std::optional<ww::Key> key = pollKey())
+                return *key;
+            pageKeyArrival();
+        }
+    }
+
+    void discardTypedKeys() override { pageDiscardKeys(); }
+
+    int centisecondsSinceMidnight() override { return pageCentiseconds(); }
+
+    void beep() override { pageBeep(); }
+
+    void hold(std::chrono::milliseconds duration) override {
+        if (duration.count() > 0)
+            pageSleep(static_cast<int>(duration.count()));
+    }
+
+    void nextLineEntry(int player) override { spoken_.entryAnnounced(player); }
+
+    void lineEntered(std::string_view line) override { spoken_.lineEntered(line); }
+
+  private:
+    // The text field holds the line being edited (empty outside a line entry), so that a screen
+    // reader reads and echoes it. Every character of code page 437 is one UTF-16 unit in the
+    // page, so the edit position is the caret as it is.
+    static void showLine(const std::optional<ww::EditedText>& edited) {
+        std::string line;
+        if (edited) {
+            for (const char code : edited->line)
+                ww::appendUtf8(line, ww::cp437ToUnicode(static_cast<std::uint8_t>(code)));
+        }
+        pageShowLine(line.c_str(), edited ? static_cast<int>(edited->position) : 0);
+    }
+
+    std::array<std::uint8_t, ww::pictureWidth * ww::pictureHeight * 4> rgba_{};
+    ww::SpokenScreen spoken_;
+    bool closed_ = false;
+};
+
+}  // namespace
+
+namespace ww {
+
+std::unique_ptr<Platform> createWebPlatform() {
+    return std::make_unique<WebPlatform>();
+}
+
+bool pageAsksForCalm() {
+    return pageCalm() != 0;
+}
+
+void recordOnPage(const std::string& text) {
+    pageRecord(text.c_str());
+}
+
+}  // namespace ww

@@ -1,0 +1,20 @@
+#pragma once
+// A way into an interactive backend's own key queue from another thread, for keys typed far
+// away (the show's phones). Backends that block in a wait of their own offer it beside Platform.
+
+#include <span>
+
+#include "platform/platform.h"
+
+namespace ww {
+
+class KeyInbox {
+  public:
+    virtual ~KeyInbox() = default;
+    /// Queues these keys behind those typed so far and wakes a waitKey that blocks; safe from
+    /// any thread, never waits for the game. Keys that come while the display is closed are
+    /// dropped.
+    virtual void deliverKeys(std::span<const Key> keys) = 0;
+};
+
+}  // namespace ww

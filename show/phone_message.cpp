@@ -1,0 +1,92 @@
+#include "show/phone_message.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "backends/page_input/page_keys.h"
+
+namespace ww::show {
+namespace {
+
+// The words of a message: single blanks between them, none at either end.
+std::optional<std::vector<std::string_view>> wordsOf(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = text.find(' ', start);
+        const std::string_view word = text.substr(start, blank - start);
+        if (word.empty())
+            return std::nullopt;
+        words.push_back(word);
+        if (blank == std::string_view::npos)
+            return words;
+        start = blank + 1;
+    }
+}
+
+// A decimal number without sign or leading zeros, at most limit.
+std::optional<std::int64_t> numberOf(std::string_view word, std::int64_t limit) {
+    if (word.empty() || word.size() > 12 || (word.size() > 1 && word[0] == '0') ||
+        word.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || value < 0 || value > limit)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<PhoneMessage> keysOf(const std::vector<std::string_view>& words) {
+    if (words.size() < 2)
+        return std::nullopt;
+    TypedKeys typed;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        // The page's largest number: kind 4 of 0x200000 values each.
+        const std::optional<std::int64_t> number = numberOf(words[i], 5 * 0x200000 - 1);
+        if (!number)
+            return std::nullopt;
+        if (const std::optional<Key> key = pageKey(*number))
+            typed.keys.push_back(*key);
+        else
+            ++typed.refused;
+    }
+    return typed;
+}
+
+}  // namespace
+
+bool isToken(std::string_view text) {
+    return text.size() == tokenLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::optional<PhoneMessage> parsePhoneMessage(std::string_view text) {
+    if (text.size() > messageLimit)
+        return std::nullopt;
+    const std::optional<std::vector<std::string_view>> words = wordsOf(text);
+    if (!words)
+        return std::nullopt;
+    const std::string_view verb = words->front();
+    if (verb == "keys")
+        return keysOf(*words);
+    if (verb == "hello" && words->size() <= 2) {
+        if (words->size() == 1)
+            return Hello{};
+        if (!isToken((*words)[1]))
+            return std::nullopt;
+        return Hello{std::string((*words)[1])};
+    }
+    if (verb == "seat" && words->size() == 2) {
+        const std::optional<std::int64_t> seat = numberOf((*words)[1], 4);
+        if (!seat)
+            return std::nullopt;
+        return SeatRequest{static_cast<int>(*seat)};
+    }
+    if (verb == "ping" && words->size() == 1)
+        return Ping{};
+    return std::nullopt;
+}
+
+}  // namespace ww::show

@@ -1,0 +1,43 @@
+#pragma once
+// A decorator that plays on any platform and mirrors it to a show's phones: every picture the
+// game shows goes to the server with what the game waits for, and whose line entry comes next.
+// The phones' keys reach the game through the display's own key queue (see KeyInbox), so this
+// passes every read straight through.
+
+#include "platform/platform.h"
+#include "show/show_server.h"
+
+namespace ww::show {
+
+/// Any platform, mirrored to the phones of a show.
+class ShowPlatform : public Platform {
+  public:
+    /// Plays on inner and tells server what it shows; both must outlive this.
+    ShowPlatform(Platform& inner, ShowServer& server) : inner_(inner), server_(server) {}
+
+    void open() override { inner_.open(); }
+    void close() override { inner_.close(); }
+    void present(const ScreenView& view, PresentMoment moment) override;
+    std::optional<Key> pollKey() override { return inner_.pollKey(); }
+    Key waitKey() override { return inner_.waitKey(); }
+    void discardTypedKeys() override { inner_.discardTypedKeys(); }
+    int centisecondsSinceMidnight() override { return inner_.centisecondsSinceMidnight(); }
+    void beep() override { inner_.beep(); }
+    void hold(std::chrono::milliseconds duration) override { inner_.hold(duration); }
+    void nextLineEntry(int player) override;
+    void lineEntered(std::string_view line) override { inner_.lineEntered(line); }
+
+  private:
+    Platform& inner_;
+    ShowServer& server_;
+    int nextPlayer_ = 0;
+};
+
+/// What the phones may answer when the game shows the picture at this moment, the line entry's
+/// player given; nothing where it stays as it was (a further read of the same input).
+std::optional<InputState> inputAt(PresentMoment moment, int lineEntryPlayer);
+
+/// The line a line entry edits, as the phones' text field holds it.
+std::optional<EditedLine> editedLine(const std::optional<EditedText>& edited);
+
+}  // namespace ww::show

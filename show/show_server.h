@@ -1,0 +1,73 @@
+#pragma once
+// The show's server: serves the phone page and the phones' WebSockets on the local network,
+// in a thread of its own. It knows the secret, the seats and the limits; the game knows none of
+// it and never waits for it.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/picture.h"
+#include "show/join_address.h"
+#include "show/seats.h"
+
+namespace ww {
+
+class KeyInbox;
+
+namespace show {
+
+/// The limits that keep the show safe on a shared network.
+struct Limits {
+    int connections = 16;                      // phones and page requests at once
+    int keysPerSecond = 100;                   // from one phone
+    std::chrono::milliseconds silence{10000};  // without a valid message, before a close
+};
+
+/// The line a line entry edits, for the phones' text field: UTF-8, and the caret in characters.
+struct EditedLine {
+    std::string text;
+    std::size_t caret = 0;
+    friend bool operator==(const EditedLine&, const EditedLine&) = default;
+};
+
+/// Where the server listens, and its limits.
+struct ServerSettings {
+    std::string address = "0.0.0.0";  // the address to listen on
+    int port = defaultPort;
+    Limits limits;
+};
+
+/// The server of one show, from its listening socket to the phones' goodbye.
+class ShowServer {
+  public:
+    /// Listens on the address and port (0 picks a free port) with a new secret; null with the
+    /// reason when it cannot.
+    static std::unique_ptr<ShowServer> listen(const ServerSettings& settings, std::string& whyNot);
+    ~ShowServer();
+    ShowServer(const ShowServer&) = delete;
+    ShowServer& operator=(const ShowServer&) = delete;
+
+    /// The join address, secret included: "http://HOST:PORT/SECRET/".
+    const std::string& joinUrl() const;
+    /// The port it listens on.
+    int port() const;
+    /// Starts serving in its own thread; the phones' keys go to inbox, which must outlive it.
+    void start(KeyInbox& inbox);
+    /// The game's newest picture, what it waits for (nothing: as it was) and the line it edits;
+    /// from the game's thread, never blocks.
+    void publish(const Picture& picture, std::optional<InputState> input = std::nullopt,
+                 std::optional<EditedLine> line = std::nullopt);
+    /// Says goodbye to the phones and stops the thread; also done on destruction.
+    void stop();
+
+    struct Impl;
+
+  private:
+    explicit ShowServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace show
+}  // namespace ww

@@ -1,0 +1,113 @@
+// The terminal's join panel: its half blocks must give back every module of the code with its
+// quiet zone, and it goes beside or below the picture only where both fit whole.
+
+#include "backends/terminal/terminal_join.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace ww::terminal {
+namespace {
+
+// A code of 5 x 5 modules (odd, like every QR code) with a pattern that tells rows and columns
+// apart, and an address longer than one line of the panel's 13 columns.
+JoinCode smallCode() {
+    JoinCode code;
+    code.address = "http://10.1.2.3:9/xyz";
+    code.size = 5;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            code.dark.push_back((x * 3 + y * y) % 4 == 0 ? 1 : 0);
+    return code;
+}
+
+TEST(TerminalJoinTest, HalfBlocksHoldEveryModuleAndTheAddressFollowsOnLight) {
+    const JoinCode code = smallCode();
+    const JoinPanel panel = joinPanel(code);
+    const int side = code.sideWithQuietZone();
+    ASSERT_EQ(side, 13);
+    // 7 lines of two modules (the last one's lower half past the quiet zone), 2 of text.
+    ASSERT_EQ(panel.extent, (Extent{7 + 2, 13}));
+    ASSERT_EQ(panel.cells.size(), 9u * 13u);
+    for (int y = 0; y < 14; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const Cell& cell = panel.at(y / 2, x);
+            ASSERT_EQ(cell.character, upperHalfBlock);
+            ASSERT_FALSE(cell.text);
+            const std::uint8_t colour = y % 2 == 0 ? cell.foreground : cell.background;
+            EXPECT_EQ(colour, code.darkAt(x, y) ? joinDark : joinLight) << x << "," << y;
+        }
+    }
+    std::string text;
+    for (int line = 7; line < 9; ++line) {
+        for (int column = 0; column < side; ++column) {
+            const Cell& cell = panel.at(line, column);
+            EXPECT_TRUE(cell.text);
+            EXPECT_EQ(cell.foreground, joinDark);
+            EXPECT_EQ(cell.background, joinLight);
+            text += static_cast<char>(cell.character);
+        }
+    }
+    EXPECT_EQ(text, code.address + std::string(26 - code.address.size(), ' '));
+}
+
+struct ArrangeCase {
+    Extent terminal, picture;
+    std::optional<JoinArrangement> expected;
+};
+
+TEST(TerminalJoinTest, PanelGoesBesideThenBelowThePictureWhereBothFit) {
+    const Extent compact{25, 40}, full{100, 320}, panel{23, 41};
+    const ArrangeCase cases[] = {
+        // Beside, the pair centred; the picture's lines as without the panel.
+        {{30, 90}, compact, JoinArrangement{{2, 3}, {3, 45}}},
+        {{25, 83}, compact, JoinArrangement{{0, 0}, {1, 42}}},
+        {{110, 400}, full, JoinArrangement{{5, 18}, {43, 340}}},
+        // One column short of beside, and no lines to spare below.
+        {{25, 82}, compact, std::nullopt},
+        // Below, the pair centred.
+        {{60, 50}, compact, JoinArrangement{{5, 5}, {31, 4}}},
+        {{49, 41}, compact, JoinArrangement{{0, 0}, {26, 0}}},
+        {{48, 41}, compact, std::nullopt},
+        {{49, 40}, compact, std::nullopt},
+        {{120, 330}, full, std::nullopt},
+    };
+    for (const ArrangeCase& c : cases) {
+        const auto arranged = arrangeJoinPanel(c.terminal, c.picture, panel);
+        SCOPED_TRACE(::testing::Message() << c.terminal.columns << "x" << c.terminal.lines);
+        ASSERT_EQ(arranged.has_value(), c.expected.has_value());
+        if (arranged) {
+            EXPECT_EQ(arranged->picture.line, c.expected->picture.line);
+            EXPECT_EQ(arranged->picture.column, c.expected->picture.column);
+            EXPECT_EQ(arranged->panel.line, c.expected->panel.line);
+            EXPECT_EQ(arranged->panel.column, c.expected->panel.column);
+        }
+    }
+    EXPECT_FALSE(arrangeJoinPanel({200, 400}, compact, {0, 0}));
+}
+
+// Over many sizes: whatever is arranged lies inside the terminal, apart from the picture.
+TEST(TerminalJoinTest, ArrangedPanelNeverTouchesThePicture) {
+    const Extent picture{25, 40}, panel{23, 41};
+    for (int lines = 20; lines <= 60; ++lines) {
+        for (int columns = 35; columns <= 100; ++columns) {
+            const auto arranged = arrangeJoinPanel({lines, columns}, picture, panel);
+            if (!arranged)
+                continue;
+            const Origin p = arranged->picture, q = arranged->panel;
+            ASSERT_GE(std::min({p.line, p.column, q.line, q.column}), 0);
+            ASSERT_LE(p.line + picture.lines, lines);
+            ASSERT_LE(q.line + panel.lines, lines);
+            ASSERT_LE(p.column + picture.columns, columns);
+            ASSERT_LE(q.column + panel.columns, columns);
+            const bool apart =
+                q.column >= p.column + picture.columns + 1 || q.line >= p.line + picture.lines + 1;
+            ASSERT_TRUE(apart) << columns << "x" << lines;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ww::terminal

@@ -1,0 +1,396 @@
+// The show's pure parts: what a phone may say, the seats and turns, the key rate, the picture
+// updates and the join address.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/page_input/page_keys.h"
+#include "runtime/screen.h"
+#include "show/join_address.h"
+#include "show/phone_message.h"
+#include "show/picture_update.h"
+#include "show/seats.h"
+#include "show/show_platform.h"
+
+namespace ww::show {
+namespace {
+
+constexpr int unit = 0x200000;  // the page's kinds of keys, as web_keys.js numbers them
+const std::string aToken(32, 'a');
+
+TEST(PhoneMessage, TheMessagesAPhoneMaySend) {
+    const auto hello = parsePhoneMessage("hello");
+    ASSERT_TRUE(hello && std::holds_alternative<Hello>(*hello));
+    EXPECT_FALSE(std::get<Hello>(*hello).token);
+    const auto again = parsePhoneMessage("hello " + aToken);
+    ASSERT_TRUE(again && std::holds_alternative<Hello>(*again));
+    EXPECT_EQ(std::get<Hello>(*again).token, aToken);
+
+    const std::string keys = "keys " + std::to_string(unit + 'A') + " " +
+                             std::to_string(unit + 0xE4) + " " + std::to_string(2 * unit + 13) +
+                             " " + std::to_string(3 * unit + 83) + " " +
+                             std::to_string(4 * unit + 'Q') + " " + std::to_string(unit + 0x20AC);
+    const auto typed = parsePhoneMessage(keys);
+    ASSERT_TRUE(typed && std::holds_alternative<TypedKeys>(*typed));
+    // "A", "ä" (132 in code page 437), Enter, Del, Alt+Q; the euro sign is no key there.
+    EXPECT_EQ(std::get<TypedKeys>(*typed).keys,
+              (std::vector<Key>{typedCharacter('A'), typedCharacter(132), characterKey(13),
+                                extendedKey(scan::del), extendedKey(scan::altQ)}));
+    EXPECT_EQ(std::get<TypedKeys>(*typed).refused, 1);
+
+    for (int seat = 0; seat <= 4; ++seat) {
+        const auto request = parsePhoneMessage("seat " + std::to_string(seat));
+        ASSERT_TRUE(request && std::holds_alternative<SeatRequest>(*request)) << seat;
+        EXPECT_EQ(std::get<SeatRequest>(*request).seat, seat);
+    }
+    const auto ping = parsePhoneMessage("ping");
+    EXPECT_TRUE(ping && std::holds_alternative<Ping>(*ping));
+}
+
+TEST(PhoneMessage, AnythingElseIsRefused) {
+    const std::string tooLong = "keys" + std::string(messageLimit, ' ');
+    const std::vector<std::string> bad{
+        "",
+        " ",
+        "hello ",
+        " hello",
+        "hello  " + aToken,
+        "hello " + aToken + " x",
+        "hello " + std::string(31, 'a'),
+        "hello " + std::string(33, 'a'),
+        "hello " + std::string(32, 'A'),
+        "hello " + std::string(31, 'a') + "g",
+        "HELLO",
+        "keys",
+        "keys ",
+        "keys 1  2",
+        "keys -1",
+        "keys -0",
+        "keys +5",
+        "keys 01",
+        "keys 1.0",
+        "keys 0x10",
+        "keys 10485760",
+        "keys 99999999999999999999",
+        "keys 2097217\n",
+        "seat",
+        "seat 5",
+        "seat -1",
+        "seat -0",
+        "seat 01",
+        "seat 1 2",
+        "ping ",
+        "ping 1",
+        "hallo",
+        tooLong,
+        std::string("keys 2097217\0", 13),
+    };
+    for (const std::string& text : bad)
+        EXPECT_FALSE(parsePhoneMessage(text)) << "'" << text << "'";
+    // The longest message allowed is still read.
+    std::string longest = "keys";
+    while (longest.size() + 8 <= messageLimit)
+        longest += " " + std::to_string(unit + 'a');
+    EXPECT_TRUE(parsePhoneMessage(longest));
+}
+
+TEST(PageKey, EveryKindAndItsBounds) {
+    struct Case {
+        std::int64_t number;
+        std::optional<Key> key;
+    };
+    const std::vector<Case> cases{
+        {unit + 'j', typedCharacter('j')},
+        {unit + 0xA7, typedCharacter(21)},  // "§" is typed, not Ctrl+U
+        {unit + 0x110000, std::nullopt},
+        {2 * unit + 21, ctrlKey('U')},
+        {2 * unit + 32, std::nullopt},
+        {3 * unit + 0, ctrlBreakKey},
+        {3 * unit + 256, std::nullopt},
+        {4 * unit + 'a', extendedKey(scan::altA)},
+        {4 * unit + '1', std::nullopt},  // no letter: not Ctrl+Break
+        {0, std::nullopt},
+        {5 * unit, std::nullopt},
+        {-1, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pageKey(c.number), c.key) << c.number;
+}
+
+TEST(Seats, FirstFreeSeatInOrderOfJoiningAndTheFifthWatches) {
+    Seats seats;
+    std::vector<std::string> tokens(6);
+    const std::vector<int> expected{1, 2, 3, 4, watching, watching};
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        EXPECT_EQ(seats.join(tokens[i], "token" + std::to_string(i)), expected[i]) << i;
+    EXPECT_EQ(tokens[2], "token2");
+    EXPECT_TRUE(seats.freeSeats().empty());
+
+    // A phone that comes back with its token has its seat again, also when others joined.
+    std::string returning = "token2";
+    EXPECT_EQ(seats.join(returning, "fresh"), 3);
+    EXPECT_EQ(returning, "token2");
+    // A token this show never gave is a new phone.
+    std::string unknown = "from another game";
+    EXPECT_EQ(seats.join(unknown, "token9"), watching);
+    EXPECT_EQ(unknown, "token9");
+}
+
+TEST(Seats, MovingToAFreeSeatOrToWatching) {
+    Seats seats;
+    std::string first, second;
+    seats.join(first, "first");
+    seats.join(second, "second");
+    EXPECT_FALSE(seats.move("second", 1)) << "held by the first phone";
+    EXPECT_TRUE(seats.move("second", 4));
+    EXPECT_EQ(seats.freeSeats(), (std::vector<int>{2, 3}));
+    EXPECT_TRUE(seats.move("first", watching));
+    EXPECT_EQ(seats.seatOf("first"), watching);
+    EXPECT_EQ(seats.freeSeats(), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(seats.move("second", 4)) << "its own seat";
+    EXPECT_FALSE(seats.move("second", 5));
+    EXPECT_FALSE(seats.move("nobody", 2));
+    // A new phone takes the first seat freed.
+    std::string third;
+    EXPECT_EQ(seats.join(third, "third"), 1);
+}
+
+TEST(Seats, ForgottenWatchersNeverCostASeat) {
+    Seats seats;
+    for (int i = 0; i < 200; ++i) {
+        std::string token;
+        seats.join(token, "phone" + std::to_string(i));
+    }
+    for (int seat = 1; seat <= seatCount; ++seat)
+        EXPECT_EQ(seats.seatOf("phone" + std::to_string(seat - 1)), seat);
+    std::string kept = "phone0";
+    EXPECT_EQ(seats.join(kept, "again"), 1);
+}
+
+struct TurnCase {
+    const char* what;
+    InputState input;
+    int seat;
+    bool may;
+};
+
+TEST(Turns, WhoMayTypeNow) {
+    const std::vector<TurnCase> cases{
+        {"the count: anyone seated", {InputKind::lineEntry, 0}, 3, true},
+        {"the count: not a watcher", {InputKind::lineEntry, 0}, watching, false},
+        {"player 2's name: player 2", {InputKind::lineEntry, 2}, 2, true},
+        {"player 2's name: player 1", {InputKind::lineEntry, 2}, 1, false},
+        {"player 2's name: player 3", {InputKind::lineEntry, 2}, 3, false},
+        {"a wait for j: anyone seated", {InputKind::keyWait, 0}, 4, true},
+        {"a wait for j: not a watcher", {InputKind::keyWait, 0}, watching, false},
+        {"a spin: nobody", {InputKind::none, 0}, 1, false},
+    };
+    for (const TurnCase& c : cases)
+        EXPECT_EQ(mayType(c.seat, c.input), c.may) << c.what;
+}
+
+TEST(Turns, KeysAfterTheEndOfTheirInputWaitForTheGame) {
+    const std::vector<Key> typed{typedCharacter('A'), characterKey(keyCode::enter),
+                                 typedCharacter('B'), characterKey(keyCode::enter)};
+    InputState input{InputKind::lineEntry, 1};
+    EXPECT_EQ(keysLetThrough(typed, 1, input),
+              (std::vector<Key>{typedCharacter('A'), characterKey(keyCode::enter)}));
+    EXPECT_EQ(input.kind, InputKind::none);
+
+    InputState wait{InputKind::keyWait, 0};
+    const std::vector<Key> keys{typedCharacter('x'), typedCharacter('j'), typedCharacter('j')};
+    EXPECT_EQ(keysLetThrough(keys, 2, wait),
+              (std::vector<Key>{typedCharacter('x'), typedCharacter('j')}));
+    EXPECT_EQ(wait.kind, InputKind::none);
+
+    InputState other{InputKind::lineEntry, 2};
+    EXPECT_TRUE(keysLetThrough(typed, 1, other).empty());
+    EXPECT_EQ(other, (InputState{InputKind::lineEntry, 2}));
+
+    // A phone never ends the show: the interrupting chords stay with the shared keyboard.
+    InputState own{InputKind::lineEntry, 3};
+    const std::vector<Key> stop{ctrlKey('C'), ctrlBreakKey, typedCharacter('Z')};
+    EXPECT_EQ(keysLetThrough(stop, 3, own), (std::vector<Key>{typedCharacter('Z')}));
+}
+
+TEST(Turns, TheGamesMomentsSayWhatThePhonesMayAnswer) {
+    EXPECT_EQ(inputAt(PresentMoment::lineEntry, 3), (InputState{InputKind::lineEntry, 3}));
+    EXPECT_EQ(inputAt(PresentMoment::lineEntry, anyPlayer), (InputState{InputKind::lineEntry, 0}));
+    EXPECT_EQ(inputAt(PresentMoment::keyWait, 3), (InputState{InputKind::keyWait, 0}));
+    EXPECT_EQ(inputAt(PresentMoment::keyRead, 3), std::nullopt);
+    for (PresentMoment moment : {PresentMoment::flash, PresentMoment::pause, PresentMoment::end})
+        EXPECT_EQ(inputAt(moment, 3), InputState{});
+}
+
+TEST(Turns, TheEditedLineInUtf8WithItsCaret) {
+    EXPECT_EQ(editedLine(std::nullopt), std::nullopt);
+    const std::string line = "J\x94rg \x15";  // "Jörg §" in code page 437
+    const std::optional<EditedLine> edited = editedLine(EditedText{line, 2});
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->text, "J\xC3\xB6rg \xC2\xA7");
+    EXPECT_EQ(edited->caret, 2u);
+}
+
+TEST(KeyRate, AHundredKeysASecondInBurstsOfAHundred) {
+    KeyRate rate(100);
+    EXPECT_TRUE(rate.take(100, 0));
+    EXPECT_FALSE(rate.take(1, 0));
+    EXPECT_FALSE(rate.take(6, 50)) << "five keys' worth in 50 ms";
+    EXPECT_TRUE(rate.take(5, 50));
+    EXPECT_TRUE(rate.take(100, 10000)) << "no more than a burst saved up";
+    EXPECT_FALSE(rate.take(1, 10000));
+    EXPECT_FALSE(rate.take(101, 20000));
+    // A clock that goes back gives nothing.
+    EXPECT_TRUE(rate.take(100, 30000));
+    EXPECT_FALSE(rate.take(1, 29000));
+}
+
+Picture patterned(int seed) {
+    Picture picture{};
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(seed)) % 16);
+    return picture;
+}
+
+TEST(PictureUpdate, OnlyTheChangedCellsGoOut) {
+    const Picture before = patterned(0);
+    Picture after = before;
+    after[pixelIndex(0, 0)] ^= 15;      // cell 0
+    after[pixelIndex(319, 199)] ^= 15;  // cell 999, its last pixel
+    after[pixelIndex(17, 9)] ^= 1;      // row 1, column 2: cell 42
+    const std::vector<std::uint8_t> update = pictureUpdate(&before, after);
+    ASSERT_EQ(update.size(), 1u + 3 * 34);
+    EXPECT_EQ(update[0], cellsMessage);
+    EXPECT_EQ(update[1] | update[2] << 8, 0);
+    EXPECT_EQ(update[35] | update[36] << 8, 42);
+    EXPECT_EQ(update[69] | update[70] << 8, 999);
+    Picture applied = before;
+    ASSERT_TRUE(applyPictureUpdate(update, applied));
+    EXPECT_EQ(applied, after);
+    EXPECT_TRUE(pictureUpdate(&after, after).empty());
+}
+
+TEST(PictureUpdate, AWholePictureWhereThatIsShorter) {
+    const Picture before = patterned(0), after = patterned(1);
+    const std::vector<std::uint8_t> update = pictureUpdate(&before, after);
+    ASSERT_EQ(update.size(), 32001u);
+    EXPECT_EQ(update[0], wholePictureMessage);
+    Picture applied{};
+    ASSERT_TRUE(applyPictureUpdate(update, applied));
+    EXPECT_EQ(applied, after);
+    EXPECT_EQ(pictureUpdate(nullptr, after), update);
+}
+
+TEST(PictureUpdate, AMalformedUpdateChangesNothing) {
+    Picture picture = patterned(3);
+    const Picture kept = picture;
+    std::vector<std::uint8_t> outside{cellsMessage, 0xE8, 0x03};  // cell 1000
+    outside.resize(35);
+    for (const std::vector<std::uint8_t>& bad :
+         {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{cellsMessage, 0, 0},
+          std::vector<std::uint8_t>(32000, wholePictureMessage), outside}) {
+        EXPECT_FALSE(applyPictureUpdate(bad, picture));
+        EXPECT_EQ(picture, kept);
+    }
+}
+
+// A picture without repeats, so that no part of it looks like another moved.
+Picture noisy(unsigned seed) {
+    Picture picture{};
+    for (std::uint8_t& pixel : picture) {
+        seed = seed * 1103515245u + 12345u;
+        pixel = static_cast<std::uint8_t>(seed >> 16 & 15);
+    }
+    return picture;
+}
+
+// Text rows 1..24 moved up by rows, black coming in below them; row 25 as it was.
+Picture scrolledUp(const Picture& picture, int rows) {
+    Picture moved = picture;
+    for (int y = 0; y < 24 * 8; ++y) {
+        for (int x = 0; x < 320; ++x)
+            moved[pixelIndex(x, y)] =
+                y + rows * 8 < 24 * 8 ? picture[pixelIndex(x, y + rows * 8)] : 0;
+    }
+    return moved;
+}
+
+TEST(PictureUpdate, AScrollSendsOnlyTheCellsThatAreNew) {
+    struct Case {
+        int rows;
+        std::vector<int> newCells;  // written after the scroll
+    };
+    for (const Case& c : std::vector<Case>{
+             {1, {23 * 40}}, {1, {}}, {3, {21 * 40 + 5, 23 * 40 + 39, 24 * 40}}, {23, {0}}}) {
+        const Picture before = noisy(7);
+        Picture after = scrolledUp(before, c.rows);
+        for (const int cell : c.newCells)
+            after[pixelIndex(cell % 40 * 8 + 3, cell / 40 * 8 + 2)] ^= 9;
+        const std::vector<std::uint8_t> update = pictureUpdate(&before, after);
+        // The rows that came in black differ from the noise only where they are not black.
+        Picture blank = scrolledUp(before, c.rows);
+        const std::vector<std::uint8_t> plain = pictureUpdate(&blank, after);
+        ASSERT_GE(update.size(), 2u) << c.rows;
+        EXPECT_EQ(update[0], scrolledCellsMessage) << c.rows;
+        EXPECT_EQ(update[1], c.rows);
+        EXPECT_EQ(update.size(), 2 + (plain.empty() ? 0 : plain.size() - 1)) << c.rows;
+        Picture applied = before;
+        ASSERT_TRUE(applyPictureUpdate(update, applied)) << c.rows;
+        EXPECT_EQ(applied, after) << c.rows;
+    }
+}
+
+TEST(PictureUpdate, AFewChangedCellsNeverLookForAScroll) {
+    // Four cells: the same four cells are shorter than any scroll could be.
+    const Picture before = noisy(3);
+    Picture after = before;
+    for (const int cell : {0, 1, 2, 3})
+        after[pixelIndex(cell * 8, 0)] ^= 1;
+    const std::vector<std::uint8_t> update = pictureUpdate(&before, after);
+    EXPECT_EQ(update[0], cellsMessage);
+    EXPECT_EQ(update.size(), 1u + 4 * 34);
+}
+
+TEST(PictureUpdate, AMalformedScrollChangesNothing) {
+    Picture picture = noisy(5);
+    const Picture kept = picture;
+    std::vector<std::uint8_t> shortCell{scrolledCellsMessage, 1, 0, 0};
+    std::vector<std::uint8_t> outside{scrolledCellsMessage, 1, 0xE8, 0x03};  // cell 1000
+    outside.resize(36);
+    for (const std::vector<std::uint8_t>& bad :
+         {std::vector<std::uint8_t>{scrolledCellsMessage},
+          std::vector<std::uint8_t>{scrolledCellsMessage, 0},
+          std::vector<std::uint8_t>{scrolledCellsMessage, 24}, shortCell, outside}) {
+        EXPECT_FALSE(applyPictureUpdate(bad, picture));
+        EXPECT_EQ(picture, kept);
+    }
+    // Rows 1..24 by 23 is the farthest; row 25 stays.
+    ASSERT_TRUE(applyPictureUpdate({scrolledCellsMessage, 23}, picture));
+    EXPECT_EQ(picture, scrolledUp(kept, 23));
+}
+
+TEST(JoinAddress, TheHostAndTheWholeAddress) {
+    EXPECT_EQ(joinHost("127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(joinHost("192.168.1.20"), "192.168.1.20");
+    EXPECT_EQ(joinHost("::1"), "[::1]");
+    const std::string all = joinHost("0.0.0.0");
+    EXPECT_NE(all, "0.0.0.0");
+    EXPECT_EQ(all.rfind("127.", 0) == 0, all == "127.0.0.1") << all;
+    EXPECT_EQ(joinUrl("10.0.0.2", 8437, "abc"), "http://10.0.0.2:8437/abc/");
+}
+
+TEST(JoinAddress, ASecretIsNewEachTimeAndLongEnough) {
+    const std::string one = randomHex(16), other = randomHex(16);
+    EXPECT_EQ(one.size(), 32u);
+    EXPECT_NE(one, other);
+    EXPECT_TRUE(isToken(one));
+    EXPECT_TRUE(sameText(one, one));
+    EXPECT_FALSE(sameText(one, other));
+    EXPECT_FALSE(sameText(one, one.substr(0, 31)));
+    EXPECT_FALSE(sameText("", "a"));
+}
+
+}  // namespace
+}  // namespace ww::show
