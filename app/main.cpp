@@ -150,7 +150,7 @@ bool prepareExtras(const ww::Options& options, Extras& extras, std::string& whyN
 int runWith(ww::Platform& platform, Extras& extras, const ww::Options& options) {
 #if WARENWETTE_HAVE_SHOW
     if (extras.show) {
-        auto* inbox = dynamic_cast<ww::KeyInbox*>(&platform);
+        ww::KeyInbox* inbox = platform.keyInbox();
         if (inbox == nullptr)
             throw std::runtime_error("this display takes no keys from phones");
         // The server stops (its destructor) before the display its keys go to goes away.

@@ -1,6 +1,7 @@
 #pragma once
 // A way into an interactive backend's own key queue from another thread, for keys typed far
-// away (the show's phones). Backends that block in a wait of their own offer it beside Platform.
+// away (the show's phones). Backends that block in a wait of their own offer it through
+// Platform::keyInbox.
 
 #include <span>
 

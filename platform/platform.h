@@ -12,6 +12,8 @@
 
 namespace ww {
 
+class KeyInbox;
+
 /// One key press: a character (code 1..255 in code page 437, scan 0), or an extended key
 /// (code 0 and the PC scan code). Ctrl+Break is the extended key with scan code 0. A code below
 /// 32 is a control chord (Ctrl+U is 21) unless glyph says that the layout typed it as its
@@ -121,6 +123,9 @@ class Platform {
     /// The line a line entry has just taken, in code page 437, before the game converts it. Only
     /// the browser page, whose speech says each player's name, needs it.
     virtual void lineEntered(std::string_view line) { (void)line; }
+    /// The way into this display's key queue from other threads (the show's phones), or nothing
+    /// when the display has none of its own.
+    virtual KeyInbox* keyInbox() { return nullptr; }
 };
 
 }  // namespace ww

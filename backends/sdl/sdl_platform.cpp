@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -16,9 +15,9 @@
 #include "backends/sdl/sdl_keys.h"
 #include "backends/sdl/sdl_window.h"
 #include "backends/sdl/sdl_x11_errors.h"
+#include "backends/shared/key_mailbox.h"
 #include "backends/shared/local_clock.h"
 #include "backends/shared/stop_signals.h"
-#include "platform/key_inbox.h"
 #include "platform/platform.h"
 
 namespace ww {
@@ -78,7 +77,7 @@ bool chooseVideoDrivers(std::string& displayNamed, std::string& whyNot) {
     return true;
 }
 
-class SdlPlatform final : public Platform, public KeyInbox {
+class SdlPlatform final : public Platform {
   public:
     explicit SdlPlatform(WindowSettings settings) : settings_(std::move(settings)) {}
     ~SdlPlatform() override { close(); }
@@ -96,7 +95,7 @@ class SdlPlatform final : public Platform, public KeyInbox {
     int centisecondsSinceMidnight() override;
     void beep() override;
     void hold(std::chrono::milliseconds duration) override;
-    void deliverKeys(std::span<const Key> keys) override;
+    KeyInbox* keyInbox() override { return &mailbox_; }
 
   private:
     void handle(const SDL_Event& event);
@@ -109,10 +108,13 @@ class SdlPlatform final : public Platform, public KeyInbox {
     std::unique_ptr<StopSignalThread> stopSignals_;
     Uint32 stopEventType_ = 0;
     Uint32 deliveryEventType_ = 0;
-    // Keys delivered from other threads, until the event that woke the wait brings them in.
-    std::mutex deliveryMutex_;
-    std::vector<Key> delivered_;
-    bool deliveryOpen_ = false;
+    // Keys delivered from other threads, until the event that woke the wait brings them in;
+    // SDL's event queue may be pushed to from any thread.
+    KeyMailbox mailbox_{[this] {
+        SDL_Event event{};
+        event.type = deliveryEventType_;
+        SDL_PushEvent(&event);
+    }};
     Video video_;
     std::unique_ptr<sdl::Window> window_;
     sdl::Beep beep_;
@@ -150,8 +152,7 @@ bool SdlPlatform::start(std::string& whyNot) {
     window_ = std::make_unique<sdl::Window>();
     if (!window_->create(whyNot, settings_.fullscreen, settings_.integerScale, settings_.join))
         return false;
-    const std::lock_guard lock(deliveryMutex_);
-    deliveryOpen_ = true;
+    mailbox_.open();
     return true;
 }
 
@@ -161,11 +162,7 @@ void SdlPlatform::open() {
 }
 
 void SdlPlatform::close() {
-    {
-        const std::lock_guard lock(deliveryMutex_);
-        deliveryOpen_ = false;
-        delivered_.clear();
-    }
+    mailbox_.close();
     beep_.close();
     window_.reset();
     video_.stop();
@@ -214,28 +211,8 @@ void SdlPlatform::paste() {
         beep();
 }
 
-// SDL's event queue may be pushed to from any thread; one event wakes the wait for all the
-// keys delivered until the game takes them.
-void SdlPlatform::deliverKeys(std::span<const Key> keys) {
-    const std::lock_guard lock(deliveryMutex_);
-    if (!deliveryOpen_ || keys.empty())
-        return;
-    const bool wakeNeeded = delivered_.empty();
-    delivered_.insert(delivered_.end(), keys.begin(), keys.end());
-    if (wakeNeeded) {
-        SDL_Event event{};
-        event.type = deliveryEventType_;
-        SDL_PushEvent(&event);
-    }
-}
-
 void SdlPlatform::takeDeliveredKeys() {
-    std::vector<Key> keys;
-    {
-        const std::lock_guard lock(deliveryMutex_);
-        keys.swap(delivered_);
-    }
-    keys_.queue(keys);
+    keys_.queue(mailbox_.take());
 }
 
 void SdlPlatform::endIfAsked() {

@@ -5,13 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "backends/shared/key_mailbox.h"
 #include "backends/shared/local_clock.h"
 #include "backends/terminal/terminal_choice.h"
 #include "backends/terminal/terminal_input.h"
@@ -20,7 +20,6 @@
 #include "backends/terminal/terminal_renderer.h"
 #include "backends/terminal/terminal_session.h"
 #include "backends/terminal/terminal_signals.h"
-#include "platform/key_inbox.h"
 
 // Last: term.h defines its capability names (lines, columns, ...) as macros.
 #define NCURSES_NOMACROS 1
@@ -38,7 +37,7 @@ constexpr std::chrono::milliseconds probeTimeout{500};
 
 // One session at a time, from open() to close(): the signals, the ncurses session, its frames
 // and its keys, set up in this order and ended in the reverse one.
-class TerminalPlatform final : public Platform, public KeyInbox {
+class TerminalPlatform final : public Platform {
   public:
     TerminalPlatform(TerminalChoice choice, std::optional<JoinCode> join)
         : choice_(std::move(choice)), join_(std::move(join)) {}
@@ -53,7 +52,7 @@ class TerminalPlatform final : public Platform, public KeyInbox {
     int centisecondsSinceMidnight() override { return localCentisecondsSinceMidnight(); }
     void beep() override { ::beep(); }
     void hold(std::chrono::milliseconds duration) override;
-    void deliverKeys(std::span<const Key> keys) override;
+    KeyInbox* keyInbox() override { return &mailbox_; }
 
   private:
     void probePixels();
@@ -66,10 +65,9 @@ class TerminalPlatform final : public Platform, public KeyInbox {
     std::unique_ptr<CursesSession> session_;
     std::unique_ptr<TerminalRenderer> renderer_;
     std::unique_ptr<TerminalInput> input_;
-    // Keys delivered from other threads; they wake the wait through the signals' pipe.
-    std::mutex deliveryMutex_;
-    std::vector<Key> delivered_;
-    bool deliveryOpen_ = false;
+    // Keys delivered from other threads; they wake the wait through the signals' pipe, which
+    // is there while the mailbox is open.
+    KeyMailbox mailbox_{[this] { signals_->wake(); }};
     // Pixels asked for on a terminal that did not say it shows them: said at the end.
     bool unconfirmedPixels_ = false;
 };
@@ -92,10 +90,7 @@ void TerminalPlatform::open() {
     input_ = std::make_unique<TerminalInput>(
         *signals_, [this] { renderer_->resized(); }, [this] { return blind(); });
     signals_->wakeOnWindowChange();
-    {
-        const std::lock_guard lock(deliveryMutex_);
-        deliveryOpen_ = true;
-    }
+    mailbox_.open();
     if (choice_.graphics == GraphicsChoice::automatic || choice_.graphics == GraphicsChoice::pixels)
         probePixels();
 }
@@ -125,11 +120,7 @@ void TerminalPlatform::probePixels() {
 void TerminalPlatform::close() {
     if (!session_)
         return;
-    {
-        const std::lock_guard lock(deliveryMutex_);
-        deliveryOpen_ = false;
-        delivered_.clear();
-    }
+    mailbox_.close();
     renderer_->finish();
     const bool lost = input_->lost();
     input_.reset();
@@ -152,20 +143,8 @@ void TerminalPlatform::present(const ScreenView& view, PresentMoment moment) {
         renderer_->present(view, moment == PresentMoment::flash);
 }
 
-void TerminalPlatform::deliverKeys(std::span<const Key> keys) {
-    const std::lock_guard lock(deliveryMutex_);
-    if (!deliveryOpen_ || keys.empty())
-        return;
-    const bool wakeNeeded = delivered_.empty();
-    delivered_.insert(delivered_.end(), keys.begin(), keys.end());
-    if (wakeNeeded)
-        signals_->wake();
-}
-
 void TerminalPlatform::takeDeliveredKeys() {
-    const std::lock_guard lock(deliveryMutex_);
-    input_->queue(delivered_);
-    delivered_.clear();
+    input_->queue(mailbox_.take());
 }
 
 std::optional<Key> TerminalPlatform::pollKey() {

@@ -113,7 +113,7 @@ TEST_F(SdlPlatformTest, KeysWaitInTypingOrder) {
 }
 
 TEST_F(SdlPlatformTest, KeysDeliveredFromAnotherThreadWakeTheWaitBehindTypedOnes) {
-    auto* inbox = dynamic_cast<KeyInbox*>(platform_.get());
+    KeyInbox* inbox = platform_->keyInbox();
     ASSERT_NE(inbox, nullptr);
     send(text("a"));
     const std::vector<Key> delivered{characterKey('b'), extendedKey(scan::del)};

@@ -147,7 +147,7 @@ class PlatformOnPty {
                 delivering = std::thread([&] {
                     // Long enough for the wait to block for good, past every timeout of its.
                     std::this_thread::sleep_for(3s);
-                    dynamic_cast<KeyInbox&>(*platform).deliverKeys(setup.delivered);
+                    platform->keyInbox()->deliverKeys(setup.delivered);
                 });
                 delivering.detach();
             }
