@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 
 #include "backends/page_input/page_keys.h"
 
@@ -54,6 +55,22 @@ std::optional<PhoneMessage> keysOf(const std::vector<std::string_view>& words) {
     return typed;
 }
 
+std::string_view inputName(InputKind kind) {
+    switch (kind) {
+        case InputKind::lineEntry:
+            return "line";
+        case InputKind::keyWait:
+            return "key";
+        case InputKind::none:
+            return "none";
+    }
+    return "none";
+}
+
+bool continuesCharacter(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 }  // namespace
 
 bool isToken(std::string_view text) {
@@ -87,6 +104,48 @@ std::optional<PhoneMessage> parsePhoneMessage(std::string_view text) {
     if (verb == "ping" && words->size() == 1)
         return Ping{};
     return std::nullopt;
+}
+
+std::string statusMessage(const PhoneStatus& status) {
+    std::string free;
+    for (const int number : status.freeSeats)
+        free += (free.empty() ? "" : ",") + std::to_string(number);
+    return "{\"seat\":" + std::to_string(status.seat) + ",\"token\":" + jsonString(status.token) +
+           ",\"free\":[" + free + "],\"input\":\"" + std::string(inputName(status.input.kind)) +
+           "\",\"player\":" + std::to_string(status.input.player) +
+           ",\"refused\":" + (status.refused ? "true" : "false") + "}";
+}
+
+// A key costs what it changed, not the whole line.
+std::string lineChange(const EditedLine& before, const EditedLine& after) {
+    const auto kept =
+        std::mismatch(before.text.begin(), before.text.end(), after.text.begin(), after.text.end());
+    auto end = kept.second;
+    while (end != after.text.begin() && end != after.text.end() && continuesCharacter(*end))
+        --end;
+    // Every character of the line is one UTF-16 unit in the phone's field.
+    const auto characters = std::count_if(after.text.begin(), end, std::not_fn(continuesCharacter));
+    return "{\"keep\":" + std::to_string(characters) +
+           ",\"end\":" + jsonString(std::string_view(end, after.text.end())) +
+           ",\"caret\":" + std::to_string(after.caret) + "}";
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            constexpr char digits[] = "0123456789abcdef";
+            out += "\\u00";
+            out += digits[(c >> 4) & 15];
+            out += digits[c & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
 }
 
 }  // namespace ww::show

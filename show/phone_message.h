@@ -1,6 +1,7 @@
 #pragma once
-// What a phone may say to the show, read from one WebSocket text message. Pure: no state, no
-// allocation beyond the result, so that any bytes at all can be thrown at it.
+// The text messages between a phone and the show, both ways: what a phone may say, read from
+// one WebSocket text message, and what the show tells it (JSON). Pure: no state, no allocation
+// beyond the result, so that any bytes at all can be thrown at the reader.
 
 #include <cstddef>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "show/seats.h"
 
 namespace ww::show {
 
@@ -43,5 +45,31 @@ std::optional<PhoneMessage> parsePhoneMessage(std::string_view text);
 
 /// True for a well-formed seat token.
 bool isToken(std::string_view text);
+
+/// The line a line entry edits, for the phones' text field: UTF-8, and the caret in characters.
+struct EditedLine {
+    std::string text;
+    std::size_t caret = 0;
+    friend bool operator==(const EditedLine&, const EditedLine&) = default;
+};
+
+/// What a phone is told of its seat and of the game's turn.
+struct PhoneStatus {
+    int seat = watching;
+    std::string token;
+    std::vector<int> freeSeats;
+    InputState input;
+    bool refused = false;  // keys of this phone were dropped since the last status
+};
+
+/// The status message: {"seat":..,"token":..,"free":[..],"input":..,"player":..,"refused":..}.
+std::string statusMessage(const PhoneStatus& status);
+
+/// The message that turns the line a phone's field holds into the next one: the number of
+/// characters kept from its start, the text that follows them, and the caret.
+std::string lineChange(const EditedLine& before, const EditedLine& after);
+
+/// A JSON string of UTF-8 text.
+std::string jsonString(std::string_view text);
 
 }  // namespace ww::show

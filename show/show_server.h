@@ -10,6 +10,7 @@
 
 #include "platform/picture.h"
 #include "show/join_address.h"
+#include "show/phone_message.h"
 #include "show/seats.h"
 
 namespace ww {
@@ -23,13 +24,6 @@ struct Limits {
     int connections = 16;                      // phones and page requests at once
     int keysPerSecond = 100;                   // from one phone
     std::chrono::milliseconds silence{10000};  // without a valid message, before a close
-};
-
-/// The line a line entry edits, for the phones' text field: UTF-8, and the caret in characters.
-struct EditedLine {
-    std::string text;
-    std::size_t caret = 0;
-    friend bool operator==(const EditedLine&, const EditedLine&) = default;
 };
 
 /// Where the server listens, and its limits.

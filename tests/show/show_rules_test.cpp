@@ -96,6 +96,47 @@ TEST(PhoneMessage, AnythingElseIsRefused) {
     EXPECT_TRUE(parsePhoneMessage(longest));
 }
 
+TEST(ShowMessage, TheStatusAPhoneIsTold) {
+    const struct {
+        PhoneStatus status;
+        std::string told;
+    } cases[] = {
+        {{1, aToken, {2, 3, 4}, {InputKind::lineEntry, 1}, false},
+         R"({"seat":1,"token":")" + aToken +
+             R"(","free":[2,3,4],"input":"line","player":1,"refused":false})"},
+        {{watching, aToken, {}, {InputKind::keyWait, 0}, true},
+         R"({"seat":0,"token":")" + aToken +
+             R"(","free":[],"input":"key","player":0,"refused":true})"},
+        {{4, "", {1}, {}, false},
+         R"({"seat":4,"token":"","free":[1],"input":"none","player":0,"refused":false})"},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(statusMessage(each.status), each.told);
+}
+
+TEST(ShowMessage, ALineChangeSaysWhatChangedInWholeCharacters) {
+    // Quotes, the backslash and control characters escaped; other UTF-8 as it is.
+    EXPECT_EQ(lineChange({}, {"Do \"R\xC3\xA9\"\\\x01\x1f", 3}), R"({"keep":0,"end":"Do \"R)"
+                                                                 "\xC3\xA9"
+                                                                 R"(\"\\\u0001\u001f","caret":3})");
+    // Kept in characters, not bytes, and never half of one.
+    const struct {
+        EditedLine before, after;
+        std::string told;
+    } edits[] = {
+        {{"Do \"R\xC3\xA9", 5},
+         {"Do \"R\xC3\xB6", 6},
+         "{\"keep\":5,\"end\":\"\xC3\xB6\",\"caret\":6}"},
+        {{"Do \"R\xC3\xB6", 6}, {"Do \"R\xC3\xB6 B", 8}, R"({"keep":6,"end":" B","caret":8})"},
+        {{"Do \"R\xC3\xB6 B", 8}, {"Do \"R\xC3\xB6 B", 2}, R"({"keep":8,"end":"","caret":2})"},
+        {{"Do \"R\xC3\xB6 B", 2}, {"Do", 2}, R"({"keep":2,"end":"","caret":2})"},
+        {{"Do", 2}, {"Bert", 4}, R"({"keep":0,"end":"Bert","caret":4})"},
+        {{"Bert", 4}, {}, R"({"keep":0,"end":"","caret":0})"},
+    };
+    for (const auto& edit : edits)
+        EXPECT_EQ(lineChange(edit.before, edit.after), edit.told) << edit.after.text;
+}
+
 TEST(PageKey, EveryKindAndItsBounds) {
     struct Case {
         std::int64_t number;

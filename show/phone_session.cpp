@@ -1,0 +1,225 @@
+// A phone's WebSocket. A message that breaks a rule, or silence for too long, closes only this
+// connection; nothing of a refused message reaches the game.
+
+#include "show/phone_session.h"
+
+#include <chrono>
+#include <variant>
+
+#include "show/join_address.h"
+#include "show/picture_update.h"
+#include "show/server_state.h"
+
+namespace ww::show {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using ErrorCode = beast::error_code;
+
+namespace {
+
+constexpr int sendBuffer = 64 * 1024;
+constexpr std::size_t tokenBytes = tokenLength / 2;
+
+long long nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void ServerState::everyPhone(void (PhoneSession::*action)()) {
+    std::erase_if(phones, [](const std::weak_ptr<PhoneSession>& phone) { return phone.expired(); });
+    for (const std::weak_ptr<PhoneSession>& weak : std::vector(phones)) {
+        if (const std::shared_ptr<PhoneSession> phone = weak.lock())
+            (phone.get()->*action)();
+    }
+}
+
+PhoneSession::PhoneSession(beast::tcp_stream stream, ServerState& server)
+    : ws_(std::move(stream)),
+      server_(server),
+      silence_(ws_.get_executor()),
+      rate_(server.limits.keysPerSecond) {
+    ++server_.connections;
+}
+
+PhoneSession::~PhoneSession() {
+    --server_.connections;
+}
+
+void PhoneSession::start(http::request<http::empty_body> request) {
+    request_ = std::move(request);
+    // What the system holds for a phone that reads slowly stays short: the rest of the way it
+    // gets the newest picture, not every one.
+    ErrorCode ignored;
+    beast::get_lowest_layer(ws_).socket().set_option(
+        asio::socket_base::send_buffer_size(sendBuffer), ignored);
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout timeout{};
+    timeout.handshake_timeout = server_.limits.silence;
+    timeout.idle_timeout = websocket::stream_base::none();
+    timeout.keep_alive_pings = false;
+    ws_.set_option(timeout);
+    ws_.read_message_max(messageLimit);
+    ws_.auto_fragment(false);
+    ws_.async_accept(request_, [self = shared_from_this()](ErrorCode error) {
+        if (error)
+            return;
+        self->server_.phones.push_back(self);
+        self->awaitSilence();
+        self->read();
+    });
+}
+
+// Newest first: the seat and turn, the line in the phone's field, then the picture. One write
+// at a time.
+void PhoneSession::kick() {
+    if (writing_ || closed_ || !greeted_)
+        return;
+    if (statusDue_) {
+        statusDue_ = false;
+        // Only what this phone has not heard yet, but every refusal.
+        std::string now = statusMessage(status());
+        const bool refused = refused_;
+        refused_ = false;
+        if (now != text_ || refused) {
+            text_ = std::move(now);
+            write(true, asio::buffer(text_));
+            return;
+        }
+    }
+    if (EditedLine now = fieldLine(); now != field_) {
+        lineText_ = lineChange(field_, now);
+        field_ = std::move(now);
+        write(true, asio::buffer(lineText_));
+        return;
+    }
+    if (server_.picture && server_.picture != sent_) {
+        binary_ = pictureUpdate(sent_.get(), *server_.picture);
+        sent_ = server_.picture;
+        if (!binary_.empty())
+            write(false, asio::buffer(binary_));
+    }
+}
+
+void PhoneSession::statusChanged() {
+    statusDue_ = true;
+    kick();
+}
+
+void PhoneSession::sayGoodbye() {
+    if (closed_)
+        return;
+    closed_ = true;
+    silence_.cancel();
+    ws_.async_close(websocket::close_reason(websocket::close_code::going_away, "end"),
+                    [self = shared_from_this()](ErrorCode) { self->cut(); });
+}
+
+void PhoneSession::cut() {
+    closed_ = true;
+    silence_.cancel();
+    ErrorCode ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+}
+
+void PhoneSession::read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](ErrorCode error, std::size_t) {
+        if (error)
+            return self->cut();
+        self->take();
+    });
+}
+
+// A message: valid, it is acted on and the silence starts again; else the connection ends.
+void PhoneSession::take() {
+    const std::string text = ws_.got_text() ? beast::buffers_to_string(buffer_.data()) : "";
+    buffer_.consume(buffer_.size());
+    const std::optional<PhoneMessage> message =
+        ws_.got_text() ? parsePhoneMessage(text) : std::nullopt;
+    if (!message || !act(*message))
+        return cut();
+    awaitSilence();
+    read();
+}
+
+bool PhoneSession::act(const PhoneMessage& message) {
+    if (const auto* hello = std::get_if<Hello>(&message)) {
+        if (greeted_)
+            return false;
+        greeted_ = true;
+        token_ = hello->token.value_or("");
+        server_.seats.join(token_, randomHex(tokenBytes));
+        server_.everyPhone(&PhoneSession::statusChanged);
+        return true;
+    }
+    if (!greeted_)
+        return false;  // hello comes first
+    if (const auto* typed = std::get_if<TypedKeys>(&message))
+        return type(typed->keys);
+    if (const auto* request = std::get_if<SeatRequest>(&message)) {
+        server_.seats.move(token_, request->seat);
+        server_.everyPhone(&PhoneSession::statusChanged);
+        return true;
+    }
+    return true;  // a ping
+}
+
+bool PhoneSession::type(const std::vector<Key>& keys) {
+    // A seat's phone has one rate, however many connections it opens; a watcher's is its
+    // connection's.
+    const int seat = this->seat();
+    KeyRate& rate = seat == watching ? rate_ : server_.seatRates[seat - 1];
+    if (!rate.take(keys.size(), nowMs()))
+        return false;  // a flood
+    const std::vector<Key> through = keysLetThrough(keys, seat, server_.input);
+    if (!through.empty() && server_.inbox != nullptr)
+        server_.inbox->deliverKeys(through);
+    if (through.size() < keys.size()) {
+        refused_ = true;  // told with the next status
+        statusChanged();
+    }
+    if (server_.input.kind == InputKind::none && !through.empty())
+        server_.everyPhone(&PhoneSession::statusChanged);
+    return true;
+}
+
+// The seat held by this phone's token, which another connection with the same token (a second
+// tab, a reload before this one is gone) may have moved.
+int PhoneSession::seat() const {
+    return server_.seats.seatOf(token_);
+}
+
+void PhoneSession::awaitSilence() {
+    silence_.expires_after(server_.limits.silence);
+    silence_.async_wait([self = shared_from_this()](ErrorCode error) {
+        if (!error)
+            self->cut();
+    });
+}
+
+void PhoneSession::write(bool text, asio::const_buffer buffer) {
+    writing_ = true;
+    ws_.text(text);
+    ws_.async_write(buffer, [self = shared_from_this()](ErrorCode error, std::size_t) {
+        self->writing_ = false;
+        if (error)
+            return self->cut();
+        self->kick();
+    });
+}
+
+PhoneStatus PhoneSession::status() const {
+    return {seat(), token_, server_.seats.freeSeats(), server_.input, refused_};
+}
+
+// The edited line where this phone may type into it, else nothing.
+EditedLine PhoneSession::fieldLine() const {
+    return server_.line && mayType(seat(), server_.input) ? *server_.line : EditedLine{};
+}
+
+}  // namespace ww::show

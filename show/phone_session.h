@@ -1,0 +1,74 @@
+#pragma once
+// One phone's WebSocket, from the accepted upgrade to its close: its hello, keys and seat
+// requests under the rules and limits, and what it is sent: its status, the line in its field
+// and the picture, each from what this phone already has.
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/picture.h"
+#include "show/phone_message.h"
+#include "show/seats.h"
+
+namespace ww::show {
+
+struct ServerState;
+
+/// A phone's WebSocket; it keeps itself alive while the connection lasts.
+class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
+  public:
+    /// A session on a stream whose upgrade request has been read and found right.
+    PhoneSession(boost::beast::tcp_stream stream, ServerState& server);
+    ~PhoneSession();
+    PhoneSession(const PhoneSession&) = delete;
+    PhoneSession& operator=(const PhoneSession&) = delete;
+
+    /// Answers the upgrade and starts reading the phone's messages.
+    void start(boost::beast::http::request<boost::beast::http::empty_body> request);
+    /// Sends what changed since the last message, if nothing is on its way.
+    void kick();
+    /// Notes that the phone's status may have changed, and sends it.
+    void statusChanged();
+    /// Tells the phone the game is over, then closes.
+    void sayGoodbye();
+    /// Closes the connection at once.
+    void cut();
+
+  private:
+    void read();
+    void take();
+    bool act(const PhoneMessage& message);
+    bool type(const std::vector<Key>& keys);
+    int seat() const;
+    void awaitSilence();
+    void write(bool text, boost::asio::const_buffer buffer);
+    PhoneStatus status() const;
+    EditedLine fieldLine() const;
+
+    boost::beast::http::request<boost::beast::http::empty_body> request_;
+    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    boost::beast::flat_buffer buffer_;
+    ServerState& server_;
+    boost::asio::steady_timer silence_;
+    KeyRate rate_;
+    std::string token_;
+    bool greeted_ = false;  // the phone has said hello
+    bool writing_ = false;
+    bool closed_ = false;
+    bool statusDue_ = false;
+    bool refused_ = false;
+    std::string text_;
+    EditedLine field_;  // the line this connection's phone was told, empty as a new field is
+    std::string lineText_;
+    std::vector<std::uint8_t> binary_;
+    std::shared_ptr<const Picture> sent_;
+};
+
+}  // namespace ww::show

@@ -1,0 +1,41 @@
+#pragma once
+// What the show server's thread knows, shared by its page requests and phone sessions: the
+// secret, the limits, the seats, the game's newest picture and input, and the phones. Only that
+// thread touches it.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/key_inbox.h"
+#include "platform/picture.h"
+#include "show/phone_message.h"
+#include "show/seats.h"
+#include "show/show_server.h"
+
+namespace ww::show {
+
+class PhoneSession;
+
+/// The server thread's own state; it outlives every connection.
+struct ServerState {
+    std::string secret;
+    int port = 0;
+    Limits limits;
+    KeyInbox* inbox = nullptr;
+
+    Seats seats;
+    InputState input;
+    std::shared_ptr<const Picture> picture;
+    std::optional<EditedLine> line;
+    std::vector<KeyRate> seatRates;  // one for each seat's phone
+    std::vector<std::weak_ptr<PhoneSession>> phones;
+    int connections = 0;
+    bool ending = false;
+
+    /// Calls action on every phone still connected.
+    void everyPhone(void (PhoneSession::*action)());
+};
+
+}  // namespace ww::show
