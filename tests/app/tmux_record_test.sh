@@ -109,8 +109,9 @@ replay_recording "$cut"
 status=$?
 [ $status -eq 3 ] || fail "the cut recording replays with status $status, not 3"
 [ "$last_wait" -eq 3 ] || fail "the cut recording replays to wait $last_wait, not 3"
-# A prize of 39 characters fills the prompt's row, and the line starts on the next one.
-grep -Eq '(^|\?) 12 *$' "$frames/end.txt" ||
+# The typed line follows "? " wherever the prize's length puts it: on the prompt's row, wrapped
+# after its first character, or on the next row when "? " fills the prompt's row.
+awk '{ printf "%-40s", $0 }' "$frames/end.txt" | grep -Eq '\? *12 ' ||
     fail "the cut recording's end lacks the typed 12: $(tail -c 80 "$cut")$(cat "$frames/end.txt")"
 cut_frames=$frames
 
