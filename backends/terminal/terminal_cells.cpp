@@ -1,5 +1,6 @@
 #include "backends/terminal/terminal_cells.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -12,7 +13,7 @@ namespace ww::terminal {
 Layout chooseLayout(int lines, int columns) {
     if (lines >= fullLines && columns >= fullColumns)
         return Layout::full;
-    if (lines >= compactLines && columns >= compactColumns)
+    if (lines >= fewestCompactLines && columns >= compactColumns)
         return Layout::compact;
     return Layout::tooSmall;
 }
@@ -22,11 +23,52 @@ Origin layoutOrigin(Layout layout, int lines, int columns) {
         case Layout::full:
             return {(lines - fullLines) / 2, (columns - fullColumns) / 2};
         case Layout::compact:
-            return {(lines - compactLines) / 2, (columns - compactColumns) / 2};
+            return {std::max(0, lines - compactLines) / 2, (columns - compactColumns) / 2};
         case Layout::tooSmall:
             break;
     }
     return {0, 0};
+}
+
+namespace {
+
+bool rowBlank(const ScreenView& view, int row) {
+    for (int column = 1; column <= textColumns; ++column) {
+        if (view.text[cellIndex(row, column)] != noText)
+            return false;
+    }
+    const auto first = view.picture.begin() + pixelIndex(0, (row - 1) * cellSize);
+    return std::all_of(first, first + pictureWidth * cellSize,
+                       [](std::uint8_t p) { return p == 0; });
+}
+
+// The count of the newest glyph written in the row; 0 where nothing is known.
+std::uint64_t newestWrite(const ScreenView& view, int row) {
+    if (view.writes == nullptr)
+        return 0;
+    const auto first = view.writes->begin() + cellIndex(row, 1);
+    return *std::max_element(first, first + textColumns);
+}
+
+}  // namespace
+
+LeftOutRow leftOutRow(const ScreenView& view) {
+    constexpr int top = 1, bottom = textRows;
+    auto leaving = [&view](int row) { return LeftOutRow{row, rowBlank(view, row)}; };
+    if (view.editCursor && view.editCursor->row == bottom)
+        return leaving(top);
+    if (view.editCursor && view.editCursor->row == top)
+        return leaving(bottom);
+    const LeftOutRow lower = leaving(bottom), upper = leaving(top);
+    if (lower.blank || upper.blank)
+        return lower.blank ? lower : upper;
+    return newestWrite(view, top) < newestWrite(view, bottom) ? upper : lower;
+}
+
+char32_t leftOutMark(int row, bool unicode) {
+    if (row == 1)
+        return unicode ? U'\u25b2' : U'^';
+    return unicode ? U'\u25bc' : U'v';
 }
 
 namespace {

@@ -11,12 +11,14 @@ namespace ww::terminal {
 
 /// The picture's two renderings, and the state where neither fits.
 enum class Layout {
-    tooSmall,  // below 40 x 25: only a line asking for a larger window
-    compact,   // one cell per text cell
+    tooSmall,  // below 40 x 24: only a line asking for a larger window
+    compact,   // one cell per text cell, with one text row left out on 24 lines
     full,      // one cell per two pixels, one above the other
 };
 
 inline constexpr int compactLines = textRows, compactColumns = textColumns;
+/// The fewest lines the compact picture plays in: the 24 of most terminals' default window.
+inline constexpr int fewestCompactLines = textRows - 1;
 inline constexpr int fullLines = pictureHeight / 2, fullColumns = pictureWidth;
 
 /// The rendering that fits a terminal of this many lines and columns.
@@ -29,6 +31,18 @@ struct Origin {
 };
 /// Where a layout's area starts in a terminal of this size (0, 0 when it does not fit).
 Origin layoutOrigin(Layout layout, int lines, int columns);
+
+/// The text row a terminal of 24 lines leaves out, and whether anything is lost with it.
+struct LeftOutRow {
+    int row;     // 1 or 25
+    bool blank;  // black pixels and no text: nothing to mark
+    friend bool operator==(const LeftOutRow&, const LeftOutRow&) = default;
+};
+/// The row to leave out of this view: never the edit cursor's; else a blank one; else the one
+/// written to less recently (row 25 on a tie).
+LeftOutRow leftOutRow(const ScreenView& view);
+/// The mark at the edge where a row is left out: an arrow towards it.
+char32_t leftOutMark(int row, bool unicode);
 
 inline constexpr char32_t upperHalfBlock = U'\u2580';
 

@@ -68,12 +68,8 @@ bool LostTerminalCheck::lostAfter(bool reported, bool arrived, int waiting) {
     return waiting == 0 && ++emptyWakes_ >= emptyWakesForLostTerminal;
 }
 
-TerminalInput::TerminalInput(const TerminalSignals& signals, std::function<void()> onResize,
-                             std::function<bool()> blind)
-    : signals_(signals),
-      onResize_(std::move(onResize)),
-      blind_(std::move(blind)),
-      decoder_(lookUpKeys()) {}
+TerminalInput::TerminalInput(const TerminalSignals& signals, std::function<void()> onResize)
+    : signals_(signals), onResize_(std::move(onResize)), decoder_(lookUpKeys()) {}
 
 void TerminalInput::throwLost() const {
     lost_ = true;
@@ -115,9 +111,8 @@ bool TerminalInput::drainCurses() {
         std::chrono::steady_clock::now() - lastArrival_ >= sequenceSilence) {
         decoder_.feedSilence();
     }
-    const bool blind = blind_();
     for (const KeyEvent& event : decoder_.events()) {
-        if (std::holds_alternative<RefusedCharacter>(event) || blind) {
+        if (std::holds_alternative<RefusedCharacter>(event)) {
             ::beep();
         } else {
             keys_.push_back(std::get<Key>(event));

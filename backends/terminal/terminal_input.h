@@ -33,10 +33,8 @@ class LostTerminalCheck {
 /// The keys of one curses session, with the terminal's own key sequences looked up.
 class TerminalInput {
   public:
-    /// onResize draws again after a resize; blind says when keys would act unseen (they are
-    /// refused with a beep).
-    TerminalInput(const TerminalSignals& signals, std::function<void()> onResize,
-                  std::function<bool()> blind);
+    /// onResize draws again after a resize.
+    TerminalInput(const TerminalSignals& signals, std::function<void()> onResize);
 
     /// Takes what has been typed; with a timeout in milliseconds (-1 for none) blocks until
     /// something comes, a signal or a resize, or the time is up. Throws ProgramEnd on a stop
@@ -61,7 +59,6 @@ class TerminalInput {
 
     const TerminalSignals& signals_;
     std::function<void()> onResize_;
-    std::function<bool()> blind_;
     KeyDecoder decoder_;
     std::deque<Key> keys_;
     [[noreturn]] void throwLost() const;

@@ -87,8 +87,7 @@ void TerminalPlatform::open() {
                                                    [this] { return signals_->stopped(); });
     if (join_)
         renderer_->showJoin(*join_);
-    input_ = std::make_unique<TerminalInput>(
-        *signals_, [this] { renderer_->resized(); }, [this] { return blind(); });
+    input_ = std::make_unique<TerminalInput>(*signals_, [this] { renderer_->resized(); });
     signals_->wakeOnWindowChange();
     mailbox_.open();
     if (choice_.graphics == GraphicsChoice::automatic || choice_.graphics == GraphicsChoice::pixels)
@@ -154,8 +153,7 @@ std::optional<Key> TerminalPlatform::pollKey() {
         input_->read(0);
     else
         input_->throwIfStopped();
-    if (blind())
-        return std::nullopt;
+    // Also while the window is too small: what is typed then is not lost.
     return input_->take();
 }
 

@@ -29,11 +29,16 @@ constexpr std::chrono::milliseconds endingTime{100};
 
 // The longest that fits is shown.
 const wchar_t* const tooSmallMessages[] = {
-    L"Bitte das Fenster auf mindestens 40 \u00d7 25 Zeichen vergr\u00f6\u00dfern.",
-    L"Fenster zu klein: mindestens 40 \u00d7 25",
-    L"Mindestens 40 \u00d7 25",
-    L"40\u00d725",
+    L"Bitte das Fenster auf mindestens 40 \u00d7 24 Zeichen vergr\u00f6\u00dfern.",
+    L"Fenster zu klein: mindestens 40 \u00d7 24",
+    L"Mindestens 40 \u00d7 24",
+    L"40\u00d724",
 };
+// xterm's window operation: the text area resized to 25 lines (and at least 40 columns), the
+// other size kept.
+std::string linesRequest(int columns) {
+    return columns < compactColumns ? "\033[8;25;40t" : "\033[8;25t";
+}
 
 }  // namespace
 
@@ -179,7 +184,15 @@ void TerminalRenderer::drawFull(Origin origin) {
     }
 }
 
+// On fewer than 25 lines one text row is left out, and an arrow beside the edge it left says so.
 void TerminalRenderer::drawCompact(Origin origin) {
+    int firstRow = 0, rows = compactLines;
+    std::optional<LeftOutRow> leftOut;
+    if (LINES < compactLines) {
+        leftOut = leftOutRow(ScreenView{picture_, text_, editCursor_, std::nullopt, &writes_});
+        firstRow = leftOut->row == 1 ? 1 : 0;
+        rows = fewestCompactLines;
+    }
     // Without block characters a picture cell is one colour, and no symbols are needed.
     const CellSymbols* symbols = nullptr;
     if (unicode_) {
@@ -188,13 +201,27 @@ void TerminalRenderer::drawCompact(Origin origin) {
             symbols_ = std::make_unique<SymbolChooser>(term_.rfind("linux", 0) != 0);
         symbols = &symbols_->choose(picture_);
     }
-    for (int row = 0; row < compactLines; ++row) {
+    for (int row = firstRow; row < firstRow + rows; ++row) {
         for (int column = 0; column < compactColumns; ++column) {
             std::optional<char32_t> symbol;
             if (symbols != nullptr)
                 symbol = (*symbols)[static_cast<std::size_t>(row * compactColumns + column)];
-            drawCell(origin.line + row, origin.column + column,
+            drawCell(origin.line + row - firstRow, origin.column + column,
                      compactCell(picture_, text_, row, column, symbol));
+        }
+    }
+    compactFirstRow_ = firstRow;
+    if (!leftOut)
+        return;
+    // Beside the picture where there is a column for it, else on its last column.
+    const int markColumn = std::min(origin.column + compactColumns, COLS - 1);
+    const bool beside = markColumn == origin.column + compactColumns;
+    for (const int edge : {1, textRows}) {
+        const int line = origin.line + (edge == 1 ? 0 : rows - 1);
+        if (edge == leftOut->row && !leftOut->blank) {
+            drawCell(line, markColumn, Cell{leftOutMark(edge, unicode_), 15, 0, true});
+        } else if (beside) {
+            drawCell(line, markColumn, Cell{U' ', 0, 0, true});
         }
     }
 }
@@ -280,8 +307,9 @@ void TerminalRenderer::render(bool synchronized) {
     Origin origin = layoutOrigin(layout, LINES, COLS);
     std::optional<JoinArrangement> join;
     if (layout != Layout::tooSmall) {
-        const Extent picture = layout == Layout::full ? Extent{fullLines, fullColumns}
-                                                      : Extent{compactLines, compactColumns};
+        const Extent picture = layout == Layout::full
+                                   ? Extent{fullLines, fullColumns}
+                                   : Extent{std::min(LINES, compactLines), compactColumns};
         if ((join = arrangeJoin({LINES, COLS}, picture)))
             origin = join->picture;
     }
@@ -302,12 +330,18 @@ void TerminalRenderer::render(bool synchronized) {
     showCursor();
     if (synchronized)
         writeToTerminal(capabilities_.syncEnd);
+    // Once: a terminal that takes the request plays with every row from then on.
+    if (LINES < compactLines && !linesAsked_) {
+        linesAsked_ = true;
+        writeToTerminal(linesRequest(COLS));
+    }
 }
 
 void TerminalRenderer::placeCursor(Layout layout, Origin origin) {
     const CursorLook wanted = cursorLookFor(layout, editCursor_);
     if (wanted != CursorLook::hidden) {
-        wmove(stdscr, origin.line + editCursor_->row - 1, origin.column + editCursor_->column - 1);
+        wmove(stdscr, origin.line + editCursor_->row - 1 - compactFirstRow_,
+              origin.column + editCursor_->column - 1);
     }
     if (wanted == cursor_)
         return;

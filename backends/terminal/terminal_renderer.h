@@ -101,11 +101,14 @@ class TerminalRenderer {
 
     Picture picture_{};
     TextMap text_{};
+    WriteStamps writes_{};
     std::optional<EditCursor> editCursor_;
     bool haveView_ = false;
     std::unique_ptr<SymbolChooser> symbols_;
     std::optional<JoinPanel> join_;
     CellCache cells_;
+    int compactFirstRow_ = 0;  // the text row, from 0, on the compact picture's first line
+    bool linesAsked_ = false;
     CursorLook cursor_ = CursorLook::hidden;   // as the terminal shows it
     std::optional<CursorLook> pendingCursor_;  // to show once the update is out
     bool cursorShapeChanged_ = false;

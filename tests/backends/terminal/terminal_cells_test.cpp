@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace ww::terminal {
@@ -16,11 +17,12 @@ struct LayoutCase {
 
 TEST(TerminalLayout, FollowsTheTerminalSize) {
     const LayoutCase cases[] = {
-        {24, 80, Layout::tooSmall, {0, 0}},     {25, 39, Layout::tooSmall, {0, 0}},
-        {25, 40, Layout::compact, {0, 0}},      {25, 80, Layout::compact, {0, 20}},
-        {30, 41, Layout::compact, {2, 0}},      {99, 320, Layout::compact, {37, 140}},
-        {100, 319, Layout::compact, {37, 139}}, {100, 320, Layout::full, {0, 0}},
-        {111, 331, Layout::full, {5, 5}},
+        {23, 80, Layout::tooSmall, {0, 0}},    {25, 39, Layout::tooSmall, {0, 0}},
+        {24, 39, Layout::tooSmall, {0, 0}},    {24, 40, Layout::compact, {0, 0}},
+        {24, 80, Layout::compact, {0, 20}},    {25, 40, Layout::compact, {0, 0}},
+        {25, 80, Layout::compact, {0, 20}},    {30, 41, Layout::compact, {2, 0}},
+        {99, 320, Layout::compact, {37, 140}}, {100, 319, Layout::compact, {37, 139}},
+        {100, 320, Layout::full, {0, 0}},      {111, 331, Layout::full, {5, 5}},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.lines) + " x " + std::to_string(c.columns));
@@ -28,6 +30,45 @@ TEST(TerminalLayout, FollowsTheTerminalSize) {
         const Origin origin = layoutOrigin(c.layout, c.lines, c.columns);
         EXPECT_EQ(origin.line, c.origin.line);
         EXPECT_EQ(origin.column, c.origin.column);
+    }
+}
+
+// Which row 24 lines leave out, for a view built by the case: the edit cursor's row never.
+TEST(TerminalLeftOutRow, KeepsTheCursorThenWhatIsThereThenTheNewestWrite) {
+    struct Case {
+        const char* name;
+        std::optional<int> cursorRow;
+        bool topDrawn, bottomDrawn;  // a pixel in row 1, a glyph in row 25
+        std::uint64_t topWritten, bottomWritten;
+        LeftOutRow expected;
+    };
+    const Case cases[] = {
+        {"nothing anywhere", std::nullopt, false, false, 0, 0, {25, true}},
+        {"only the top drawn", std::nullopt, true, false, 0, 0, {25, true}},
+        {"only the bottom drawn", std::nullopt, false, true, 0, 7, {1, true}},
+        {"both, the bottom newer", std::nullopt, true, true, 5, 7, {1, false}},
+        {"both, the top newer", std::nullopt, true, true, 9, 7, {25, false}},
+        {"both, written alike", std::nullopt, true, true, 7, 7, {25, false}},
+        {"the cursor on row 25", 25, true, false, 9, 0, {1, false}},
+        {"the cursor on row 1", 1, false, true, 0, 9, {25, false}},
+        {"the cursor between", 12, false, true, 0, 9, {1, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = std::make_unique<Picture>();
+        auto text = std::make_unique<TextMap>();
+        auto writes = std::make_unique<WriteStamps>();
+        if (c.topDrawn)
+            (*picture)[pixelIndex(319, 7)] = 4;
+        if (c.bottomDrawn)
+            (*text)[cellIndex(25, 1)] = 'x';
+        (*writes)[cellIndex(1, 40)] = c.topWritten;
+        (*writes)[cellIndex(25, 1)] = c.bottomWritten;
+        std::optional<EditCursor> cursor;
+        if (c.cursorRow)
+            cursor = EditCursor{*c.cursorRow, 3, false};
+        EXPECT_EQ(leftOutRow(ScreenView{*picture, *text, cursor, std::nullopt, writes.get()}),
+                  c.expected);
     }
 }
 

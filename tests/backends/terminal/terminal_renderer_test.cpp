@@ -33,7 +33,7 @@ TEST(TerminalRenderer, CursorLookFollowsLayoutAndMode) {
 
 TEST(TerminalRenderer, LongestTooSmallMessageThatFits) {
     const std::wstring longest =
-        L"Bitte das Fenster auf mindestens 40 \u00d7 25 Zeichen vergr\u00f6\u00dfern.";
+        L"Bitte das Fenster auf mindestens 40 \u00d7 24 Zeichen vergr\u00f6\u00dfern.";
     struct Row {
         int columns;
         std::wstring message;
@@ -41,10 +41,10 @@ TEST(TerminalRenderer, LongestTooSmallMessageThatFits) {
     const std::vector<Row> rows{
         {80, longest},
         {static_cast<int>(longest.size()) + 1, longest},
-        {static_cast<int>(longest.size()), L"Fenster zu klein: mindestens 40 \u00d7 25"},
-        {19, L"Mindestens 40 \u00d7 25"},
-        {18, L"40\u00d725"},
-        {6, L"40\u00d725"},
+        {static_cast<int>(longest.size()), L"Fenster zu klein: mindestens 40 \u00d7 24"},
+        {19, L"Mindestens 40 \u00d7 24"},
+        {18, L"40\u00d724"},
+        {6, L"40\u00d724"},
         {5, L"40\u00d72"},
         {1, L""},
         {0, L""},

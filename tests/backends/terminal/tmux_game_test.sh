@@ -83,8 +83,8 @@ keys -l 2
 keys Enter
 expect_frame play "$frames/0003.txt"
 
-# Resizing: a large pane shows every pixel (no text), a small one only asks for a larger window
-# and refuses keys, and back at 80 x 25 the line entry stands as it was.
+# Resizing: a large pane shows every pixel (no text), a small one only asks for a larger window,
+# and back at 80 x 25 the line entry stands as it was.
 resize_and_back() {
     tm resize-window -t play -x 330 -y 104
     for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
@@ -96,11 +96,10 @@ resize_and_back() {
     tm capture-pane -p -t play | grep -q Spieler && fail "the full picture shows text cells"
     tm resize-window -t play -x 30 -y 10
     for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
-        tm capture-pane -p -t play | grep -q '40 × 25' && break
+        tm capture-pane -p -t play | grep -q '40 × 24' && break
         sleep 0.1
     done
-    tm capture-pane -p -t play | grep -q '40 × 25' || fail "a 30 x 10 pane does not ask for 40 x 25"
-    keys -l x
+    tm capture-pane -p -t play | grep -q '40 × 24' || fail "a 30 x 10 pane does not ask for 40 x 24"
     tm resize-window -t play -x 80 -y 25
 }
 [ -z "$mode" ] && resize_and_back

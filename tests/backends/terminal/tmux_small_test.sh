@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Plays warenwette in the default size of most terminal windows, an 80 x 24 tmux pane: the 24
+# rows shown are 24 rows in a row of the replay's frame at every wait of a whole game; Ctrl+C in
+# a line entry stops the game and gives the terminal back; and what is typed while the pane is
+# too small to play reaches the game.
+# Usage: tmux_small_test.sh WARENWETTE WARENWETTE_REPLAY
+set -u
+
+game=$1
+replay=$2
+tmux_tools=faketime
+game_arguments=()
+pane_size="80 24"
+# shellcheck source=tmux_lib.sh
+source "$(dirname "$0")/tmux_lib.sh"
+
+# Waits until the pane's 24 lines show 24 rows in a row of the frame: 1 to 24, or 2 to 25.
+expect_rows() {
+    local session=$1 frame=$2 want got upper lower deadline
+    want=$(frame_text "$frame")
+    upper=$(head -n 24 <<< "$want")
+    lower=$(tail -n 24 <<< "$want")
+    for ((deadline = SECONDS + patience; SECONDS < deadline; )); do
+        got=$(pane_text "$session" | head -n 24)
+        [ "$got" == "$upper" ] || [ "$got" == "$lower" ] && return 0
+        sleep 0.1
+    done
+    fail "the pane does not show 24 rows of frame $(basename "$frame")"
+    diff <(printf '%s\n' "$upper") <(printf '%s\n' "$got") | sed 's/^/    /'
+    return 1
+}
+
+# ---- A whole game, every wait against the replay ---------------------------------------------
+# The keys come from the replay itself: a guess at every line entry, "j" at every key wait.
+script=$work/script
+printf '2\nAnna\nBert\n' > "$script"
+frames=$work/frames
+declare -A keysAt
+guesses=(120 35 180 64 99 150 7 42 170 88)
+for ((turn = 0; turn < 400; turn++)); do
+    rm -rf "$frames"
+    "$replay" --clock 43200 --frames "$frames" "$script" > "$work/game.list" 2> /dev/null
+    status=$?
+    [ $status -eq 0 ] && break
+    last=$(grep -v '^end ' "$work/game.list" | tail -n 1)
+    if [ $status -ne 3 ] || [ -z "$last" ]; then
+        fail "the replay cannot play the game on (status $status)"
+        break
+    fi
+    waitNumber=$((10#${last%% *}))
+    if [ "${last#* }" == line ]; then
+        keysAt[$waitNumber]=${guesses[$((turn % ${#guesses[@]}))]}
+        printf '%s\n' "${keysAt[$waitNumber]}" >> "$script"
+    else
+        keysAt[$waitNumber]=j
+        printf 'j' >> "$script"
+    fi
+done
+keysAt[1]=2 keysAt[2]=Anna keysAt[3]=Bert
+lastWait=$(grep -c -v '^end ' "$work/game.list")
+
+start_game play env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    faketime -f "2026-12-23 12:00:00"
+wait_for_file "$work/play/pid" || fail "the game did not start"
+compared=0
+for ((waitNumber = 1; waitNumber <= lastWait; waitNumber++)); do
+    expect_rows play "$(printf '%s/%04d.txt' "$frames" "$waitNumber")" || break
+    compared=$waitNumber
+    tm send-keys -t play -l "${keysAt[$waitNumber]}"
+    [ "${keysAt[$waitNumber]}" == j ] || tm send-keys -t play Enter
+done
+echo "compared $compared of $lastWait waits with the replay"
+[ "$compared" -eq "$lastWait" ] || fail "the game was not played to its end"
+check_terminal_given_back play
+
+# ---- Ctrl+C in the count's line entry: the game stops itself, the terminal is as before ------
+printf '12{Ctrl+C}' > "$work/ctrlc-script"
+"$replay" --frames "$work/ctrlc-frames" "$work/ctrlc-script" > /dev/null 2>&1
+start_game ctrlc
+wait_for_file "$work/ctrlc/pid"
+expect_rows ctrlc "$frames/0001.txt"
+tm send-keys -t ctrlc -l 12
+tm send-keys -t ctrlc C-c
+expect_rows ctrlc "$work/ctrlc-frames/0002.txt"
+sleep 1  # keys typed during the stop's pause are dropped
+tm send-keys -t ctrlc -l x
+check_terminal_given_back ctrlc
+
+# ---- Keys typed while the pane is too small to play reach the game ---------------------------
+start_game small
+wait_for_file "$work/small/pid"
+expect_rows small "$frames/0001.txt"
+tm resize-window -t small -x 30 -y 10
+wait_until eval 'tm capture-pane -p -t small | grep -q "40 × 24"' ||
+    fail "a 30 x 10 pane does not ask for 40 x 24"
+tm send-keys -t small -l 2
+tm send-keys -t small Enter
+tm send-keys -t small -l Anna
+tm resize-window -t small -x 80 -y 24
+tm send-keys -t small Enter
+expect_rows small "$frames/0003.txt" ||
+    fail "the count and the name typed in a pane too small did not reach the game"
+kill -s TERM "$(cat "$work/small/pid")"
+check_terminal_given_back small
+
+tmux_finish "ok: the game played in an 80 x 24 pane, stopped on Ctrl+C, and took the keys typed in a pane too small"
