@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "game/prize_list.h"
 #include "runtime/screen.h"
 
 namespace ww {
@@ -47,7 +48,6 @@ class OneBasedVector {
 
 inline constexpr int podiumCount = 4;
 inline constexpr int wheelSlotCount = 3;
-inline constexpr int prizeCount = 45;
 inline constexpr int sectorCount = 8;
 
 struct GameState {
@@ -55,8 +55,9 @@ struct GameState {
     OneBasedVector<ByteString> playerName;
     OneBasedArray<Single, podiumCount> podiumHuman;
     Single loopCounter = 0;
-    OneBasedArray<ByteString, prizeCount> prizeName;
-    OneBasedArray<Integer16, prizeCount> prizePrice;
+    std::vector<Prize> prizeList;  // a host's own prizes, chosen before the game; empty: the game's
+    OneBasedVector<ByteString> prizeName;
+    OneBasedVector<Integer16> prizePrice;
     Integer16 currentPrize = 0;
     OneBasedArray<Single, podiumCount> guess;
     OneBasedArray<Single, podiumCount> priceDifference;
@@ -73,9 +74,10 @@ struct GameState {
     OneBasedArray<Single, wheelSlotCount> finalistFlag;
 };
 
-/// Runs one whole game on this platform: the entry point of the app and the replay. Gives the
-/// display back on every way out and returns the exit status.
-int runProgram(Platform& platform);
+/// Runs one whole game on this platform, with these prizes (none: the game's own): the entry
+/// point of the app and the replay. Gives the display back on every way out and returns the
+/// exit status.
+int runProgram(Platform& platform, std::vector<Prize> prizes = {});
 /// Plays one whole game; ends only by throwing ProgramEnd through endOfProgram.
 [[noreturn]] void runGame(GameState& state);
 /// Gives the display back and ends the run with exit status 0.
@@ -85,7 +87,7 @@ int runProgram(Platform& platform);
 void runRegistration(GameState& state);
 /// The blue stage with its four green podiums.
 void drawStage(GameState& state);
-/// Loads the 45 prizes.
+/// Loads the prizes: the host's list, else the game's own 45.
 void fillPrizeCatalogue(GameState& state);
 /// One round from the draw to the reveal of the price.
 void playGuessingRound(GameState& state);

@@ -6,7 +6,6 @@ namespace ww {
 
 namespace {
 
-constexpr double catalogueSize = 45.0;
 constexpr double computerGuessRange = 10000.0;
 // Pushes an overbid behind every guess that is not over the price.
 constexpr double overbidPenalty = 1e29;
@@ -22,6 +21,7 @@ bool isHumanPodium(const GameState& state, int podium) {
 
 void drawPrize(GameState& state) {
     seedRandom(static_cast<double>(secondsSinceMidnight()));
+    const double catalogueSize = state.prizeName.size();
     state.currentPrize = roundToInt(floorToInt(nextRandom() * catalogueSize) + 1.0);
 }
 

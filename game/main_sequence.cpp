@@ -1,5 +1,7 @@
 // The main sequence of a game and both ends of the program.
 
+#include <utility>
+
 #include "game/game_state.h"
 #include "platform/platform.h"
 
@@ -20,9 +22,10 @@ void endOfProgram() {
     throw ProgramEnd(0, "the game ended");
 }
 
-int runProgram(Platform& platform) {
+int runProgram(Platform& platform, std::vector<Prize> prizes) {
     attachPlatform(platform);
     GameState state;
+    state.prizeList = std::move(prizes);
     try {
         runGame(state);
     } catch (const ProgramEnd& end) {

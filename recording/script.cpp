@@ -206,7 +206,7 @@ bool readKeyName(std::string_view text, Script& script, std::string& error) {
 }
 
 // The forms that a recording adds; a key name never holds a blank.
-constexpr std::string_view clockForm = "Clock ", pauseForm = "Pause ";
+constexpr std::string_view clockForm = "Clock ", pauseForm = "Pause ", prizeForm = "Prize ";
 
 // {Clock S}: the game's next clock reading, S seconds since midnight.
 bool readClock(std::string_view text, Script& script, std::string& error) {
@@ -253,10 +253,27 @@ constexpr NamedForm namedForms[] = {
 // The text of a form is kept up to this many bytes; no form is nearly as long.
 constexpr std::size_t formTextLimit = 256;
 
+// {Prize LINE}: a line of the game's prize list, which the game reads; its place is kept for
+// the faults the game finds in it.
+bool readPrize(std::string_view text, bool cut, int line, int column, Script& script,
+               ScriptError& error) {
+    if (cut) {
+        error = {line, column,
+                 "{Prize ...} is longer than " + std::to_string(formTextLimit) + " bytes"};
+        return false;
+    }
+    if (!script.prizeOrigins.empty())
+        script.prizeText += '\n';
+    script.prizeText += text.substr(prizeForm.size());
+    script.prizeOrigins.emplace_back(line, column + 1 + static_cast<int>(prizeForm.size()));
+    return true;
+}
+
 // Reads a form from behind its '{' (at line, column) to its '}' and adds what it stands for.
 bool readNamedForm(ScriptReader& reader, int line, int column, Script& script, ScriptError& error) {
     const ScriptError unclosed{line, column, "'{' without its closing '}'"};
     std::string text;
+    bool cut = false;
     char32_t character = 0;
     for (;;) {
         const ScriptReader::Next next = reader.next(character, error);
@@ -266,11 +283,15 @@ bool readNamedForm(ScriptReader& reader, int line, int column, Script& script, S
             error = unclosed;
             return false;
         }
-        if (character == U'}')
+        // A prize's name may hold a '}', written twice.
+        if (character == U'}' && !(text.starts_with(prizeForm) && reader.take('}')))
             break;
-        if (text.size() < formTextLimit)
+        cut = cut || text.size() >= formTextLimit;
+        if (!cut)
             appendUtf8(text, character);
     }
+    if (text.starts_with(prizeForm))
+        return readPrize(text, cut, line, column, script, error);
     for (const NamedForm& form : namedForms) {
         if (!text.starts_with(form.name))
             continue;

@@ -2,13 +2,15 @@
 // The replay's script: UTF-8 text in which every character is a key press, a line break is
 // Enter, {Name} is a named key, {#N} a raw code page 437 code and {{ a literal brace. A recording
 // adds {Clock S}, the game's next clock reading, and {Pause S}, the player's pause before the
-// next key, both in seconds.
+// next key, both in seconds, and, for a game played with a host's own prizes, {Prize LINE} for
+// each prize, LINE as a line of the prize list ("Butter;2"), with "}}" for a "}".
 
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -36,6 +38,8 @@ struct Script {
     std::vector<Key> keys;         // the key presses, in order
     std::vector<int> clock;        // {Clock S}: the clock readings in centiseconds, in order
     std::vector<KeyPause> pauses;  // {Pause S}: the player's pauses, by key, in order
+    std::string prizeText;         // {Prize LINE}: the lines of the prize list, one a line
+    std::vector<std::pair<int, int>> prizeOrigins;  // where each LINE starts: line, column
 };
 
 /// Where a script's bytes come from, piece by piece.

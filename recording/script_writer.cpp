@@ -141,6 +141,13 @@ std::string clockScriptText(int centiseconds) {
     return "{Clock " + centisecondsText(centiseconds) + "}";
 }
 
+std::string prizeScriptText(std::string_view line) {
+    std::string text = "{Prize ";
+    for (char c : line)
+        text += c == '}' ? std::string("}}") : std::string(1, c);
+    return text + "}";
+}
+
 std::string pauseScriptText(std::chrono::milliseconds pause) {
     const long long centiseconds = (std::min(pause, longestPause).count() + 5) / 10;
     if (centiseconds <= 0)
@@ -170,6 +177,10 @@ void ScriptWriter::write(const std::string& text) {
     if (std::string whyNot; !start(whyNot))
         throw std::runtime_error(whyNot);
     output_(text);
+}
+
+void ScriptWriter::prizeLine(std::string_view line) {
+    write(prizeScriptText(line));
 }
 
 void ScriptWriter::keyRead(Key key, std::chrono::milliseconds pause) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "recording/recording.h"
@@ -18,6 +19,8 @@ namespace ww {
 std::string keyScriptText(Key key);
 /// The script text of one clock reading: {Clock S} with S in seconds since midnight.
 std::string clockScriptText(int centiseconds);
+/// The script text of one line of a prize list: {Prize LINE}, each "}" in it written twice.
+std::string prizeScriptText(std::string_view line);
 /// The script text of a pause of the player before a key: {Pause S}, or nothing below 0.01 s;
 /// a pause longer than the script holds is written as the longest it holds.
 std::string pauseScriptText(std::chrono::milliseconds pause);
@@ -43,6 +46,8 @@ class ScriptWriter : public RecordingSink {
     /// false with the reason when it cannot.
     bool start(std::string& whyNot);
 
+    /// Writes one line of the prize list the game plays with.
+    void prizeLine(std::string_view line);
     /// Writes the pause and the key.
     void keyRead(Key key, std::chrono::milliseconds pause) override;
     /// Writes the reading.

@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the replay's script reader and --clock reader: each either reads it
-// or names the place of the fault, and what it reads is well formed; every key, clock reading and
-// pause read is written by the recording's writer as text that reads back as the same. The first
-// bytes also make a pause and a clock reading of any size, written and read back.
+// or names the place of the fault, and what it reads is well formed; every key, clock reading,
+// pause and prize line read is written by the recording's writer as text that reads back as the
+// same. The first bytes also make a pause and a clock reading of any size, written and read back.
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +41,14 @@ std::vector<ww::KeyPause> lasting(std::vector<ww::KeyPause> pauses) {
 // pause; it reads back as the same.
 void checkWrittenBack(const ww::Script& script) {
     std::string text;
+    std::size_t lineStart = 0;
+    for (std::size_t line = 0; line < script.prizeOrigins.size(); ++line) {
+        const std::size_t end = script.prizeText.find('\n', lineStart);
+        text += ww::prizeScriptText(
+            std::string_view(script.prizeText)
+                .substr(lineStart, end == std::string::npos ? std::string::npos : end - lineStart));
+        lineStart = end + 1;
+    }
     for (int reading : script.clock)
         text += ww::clockScriptText(reading);
     std::size_t pause = 0;
@@ -53,6 +61,7 @@ void checkWrittenBack(const ww::Script& script) {
     const ww::Script again = readWritten(text);
     check(again.keys == script.keys);
     check(again.clock == script.clock);
+    check(again.prizeText == script.prizeText);
     check(lasting(again.pauses) == lasting(script.pauses));
 }
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "game/prize_list.h"
+#include "recording/script_writer.h"
 #include "tests/support/files.h"
 #include "tools/replay/png_file.h"
 #include "tools/replay/replay.h"
@@ -165,22 +167,24 @@ class GoldenFiles {
     fs::path actual_;
 };
 
-class GoldenGame : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(GoldenGame, ShowsItsGoldenFrames) {
-    const fs::path folder = fs::path(WARENWETTE_SCENARIOS_DIR) / GetParam();
+// Plays the scenario's keys, after these prize lines when there are any, and compares every
+// frame with the scenario's golden files; the frames that differ go to the actual folder.
+void expectGoldenFrames(const std::string& scenario, const std::string& prizeScript,
+                        const std::string& actualName) {
+    const fs::path folder = fs::path(WARENWETTE_SCENARIOS_DIR) / scenario;
     ASSERT_TRUE(fs::exists(folder / "script.txt")) << folder.string();
     std::string clock = readFile(folder / "clock");
     clock.erase(clock.find_last_not_of("\n") + 1);
-    const testing::ScratchFolder frames("golden-" + GetParam());
+    const testing::ScratchFolder frames("golden-" + actualName);
 
-    std::istringstream noInput;
+    std::istringstream input(prizeScript + readFile(folder / "script.txt"));
     std::ostringstream listing, errors;
-    const int status = runReplay(
-        {"--clock", clock, "--frames", frames.path().string(), (folder / "script.txt").string()},
-        noInput, listing, errors);
+    const int status =
+        runReplay({"--clock", clock, "--frames", frames.path().string(),
+                   prizeScript.empty() ? (folder / "script.txt").string() : std::string("-")},
+                  input, listing, errors);
 
-    GoldenFiles golden(folder, fs::path(WARENWETTE_GOLDEN_ACTUAL_DIR) / GetParam());
+    GoldenFiles golden(folder, fs::path(WARENWETTE_GOLDEN_ACTUAL_DIR) / actualName);
     golden.compareText("frames.txt",
                        listing.str() + "exit status " + std::to_string(status) + "\n");
     std::set<std::string> shown{"frames.txt", "clock"};
@@ -192,6 +196,29 @@ TEST_P(GoldenGame, ShowsItsGoldenFrames) {
     }
     golden.expectNoOthers(shown);
     EXPECT_EQ(errors.str(), "");
+}
+
+class GoldenGame : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenGame, ShowsItsGoldenFrames) {
+    expectGoldenFrames(GetParam(), "", GetParam());
+}
+
+// The game's own prizes written out as a host's file, and played as a recording keeps a list.
+TEST_P(GoldenGame, ShowsTheSameFramesWithTheBuiltInPrizesAsAList) {
+    const std::string file =
+        readFile(fs::path(WARENWETTE_SCENARIOS_DIR).parent_path() / "built-in-prizes.csv");
+    std::vector<Prize> prizes;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(takePrizeList(file, "built-in-prizes.csv", prizes, messages)) << messages[0];
+    ASSERT_EQ(prizes, builtInPrizes());
+    if (readFile(fs::path(WARENWETTE_SCENARIOS_DIR) / GetParam() / "script.txt")
+            .starts_with("{Prize "))
+        GTEST_SKIP() << "the scenario brings its own prizes";
+    std::string prizeScript;
+    for (const Prize& prize : prizes)
+        prizeScript += prizeScriptText(prizeLineText(prize));
+    expectGoldenFrames(GetParam(), prizeScript, GetParam() + "-built-in-list");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, GoldenGame, ::testing::ValuesIn(scenarioNames()),

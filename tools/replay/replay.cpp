@@ -98,9 +98,23 @@ bool writeOutput(std::ostream& output, const char* text, std::ostream& errors) {
     return false;
 }
 
+// The prizes a script holds (none: the game's own); false, after saying why, when the game
+// cannot play them.
+bool scriptPrizes(const Script& script, const std::string& path, std::vector<Prize>& prizes,
+                  std::ostream& errors) {
+    if (script.prizeOrigins.empty())
+        return true;
+    std::vector<std::string> messages;
+    const bool playable = takePrizeList(script.prizeText, path == "-" ? "<stdin>" : path, prizes,
+                                        messages, script.prizeOrigins);
+    for (const std::string& message : messages)
+        errors << "warenwette-replay: " << message << '\n';
+    return playable;
+}
+
 // Plays the game on the script's keys, writing its frames when asked; returns the exit status.
-int play(Script script, std::vector<int> clock, const Options& options, std::ostream& output,
-         std::ostream& errors) {
+int play(Script script, std::vector<int> clock, std::vector<Prize> prizes, const Options& options,
+         std::ostream& output, std::ostream& errors) {
     std::optional<FrameWriter> frames;
     if (options.framesDirectory) {
         std::error_code failure;
@@ -117,7 +131,7 @@ int play(Script script, std::vector<int> clock, const Options& options, std::ost
         sink = [&frames](const ScreenView& view, FrameKind kind) { frames->write(view, kind); };
     HeadlessPlatform platform(std::move(script.keys), std::move(clock), sink);
     try {
-        const int status = runProgram(platform);
+        const int status = runProgram(platform, std::move(prizes));
         if (status == HeadlessPlatform::keysUsedUpStatus) {
             errors << "warenwette-replay: the script ended while the game waits for a key\n";
             return replayKeysUsedUpStatus;
@@ -171,11 +185,13 @@ int runReplay(const std::vector<std::string>& arguments, ScriptSource& standardI
         return replayUnreadableStatus;
     }
     Script script;
-    if (!readNamedScript(options.scriptPath, standardInput, script, errors))
+    std::vector<Prize> prizes;
+    if (!readNamedScript(options.scriptPath, standardInput, script, errors) ||
+        !scriptPrizes(script, options.scriptPath, prizes, errors))
         return replayUnreadableStatus;
     if (!options.clock)
         clock = std::move(script.clock);
-    return play(std::move(script), std::move(clock), options, output, errors);
+    return play(std::move(script), std::move(clock), std::move(prizes), options, output, errors);
 }
 
 int runReplay(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
