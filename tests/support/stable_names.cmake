@@ -1,8 +1,8 @@
 # Fails when a test program's listing changes from one run to the next, or shows a parameter as
 # its raw bytes (which hold pointers and padding): such a parameter needs a PrintTo.
-# cmake -DPROGRAM=path -P stable_names.cmake
+# cmake -DPROGRAM=path [-DEMULATOR=qemu-aarch64-static] -P stable_names.cmake
 foreach(run first second)
-    execute_process(COMMAND ${PROGRAM} --gtest_list_tests OUTPUT_VARIABLE ${run}
+    execute_process(COMMAND ${EMULATOR} ${PROGRAM} --gtest_list_tests OUTPUT_VARIABLE ${run}
                     RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed: ${status}")
