@@ -13,11 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 sourceDir=$(cd "$here/../../.." && pwd)
 export WARENWETTE_SOURCE_DIR=${WARENWETTE_SOURCE_DIR:-$sourceDir}
 
-missing() {
-    echo "web test: $1" >&2
-    if [ -n "${CI:-}" ]; then exit 1; fi
-    exit 77
-}
+testName="web test"
+. "$sourceDir/tests/support/missing_tool.sh"
 
 command -v node >/dev/null || missing "node is not installed"
 case "${1:-}" in
@@ -35,13 +32,19 @@ page | firefox | view | site)
     if [ ! -d "$here/node_modules/playwright-core" ] || [ ! -d "$here/node_modules/puppeteer-core" ] ||
         [ ! -d "$here/node_modules/@axe-core/playwright" ]; then
         command -v npm >/dev/null || missing "npm is not installed"
-        (cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
-            npm ci --ignore-scripts --no-audit --no-fund) ||
-            missing "npm could not install the page tests' packages"
+        npmInstall "$here" || missing "npm could not fetch the page tests' packages $npmFailure"
     fi
     if [ -z "$page" ]; then
         command -v emcc >/dev/null || missing "emscripten is not installed"
         command -v npm >/dev/null || missing "npm is not installed (the build fetches the Closure compiler)"
+        # Fetched here, where a registry out of reach skips the test, not in the build's configure.
+        closure=$work/build/closure
+        if [ ! -e "$closure/node_modules/.bin/google-closure-compiler" ]; then
+            mkdir -p "$closure"
+            cp "$sourceDir/backends/web/closure/package.json" \
+                "$sourceDir/backends/web/closure/package-lock.json" "$closure/"
+            npmInstall "$closure" || missing "npm could not fetch the Closure compiler $npmFailure"
+        fi
         export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
         (cd "$sourceDir" && cmake --preset web -B "$work/build" >/dev/null && cmake --build "$work/build")
         page=$work/build/app/warenwette.html
