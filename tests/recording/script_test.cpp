@@ -129,6 +129,8 @@ TEST(Script, SaysWhichFormIsWrong) {
         {"{\xc2\x9b"
          "2J\xc2\xa7}",
          "unknown key {<U+009B>2J\xc2\xa7}"},
+        // The last C1 control is named; a no-break space is shown as it is.
+        {"{\xc2\x9f\xc2\xa0x}", "unknown key {<U+009F>\xc2\xa0x}"},
         {"{Clock \x7f}",
          "{Clock <U+007F>}: not a number of seconds in [0, 86400) with at most two decimals"},
         {"{Enter\n}", "'{' without its closing '}'"},
@@ -222,10 +224,11 @@ TEST(Script, AReadErrorGivesTheSourcesReason) {
 TEST(ClockList, ReadsSecondsToHundredths) {
     std::vector<int> readings;
     std::string error;
-    ASSERT_TRUE(parseClockList("43200.5,43260,50000.25,0,86399.99,1.50,.5,7.,0000000000000000001",
-                               readings, error));
+    ASSERT_TRUE(parseClockList(
+        "43200.5,43260,50000.25,0,86399.99,1.50,.5,7.,0000000000000000001,1.500,0.010", readings,
+        error));
     EXPECT_EQ(readings,
-              (std::vector<int>{4320050, 4326000, 5000025, 0, 8639999, 150, 50, 700, 100}));
+              (std::vector<int>{4320050, 4326000, 5000025, 0, 8639999, 150, 50, 700, 100, 150, 1}));
 }
 
 TEST(ClockList, SecondsUpToTheirBound) {

@@ -361,6 +361,16 @@ TEST_F(GraphicsTest, FillEndsOnARegionThatAlreadyHoldsThePaint) {
     EXPECT_EQ(colourAt(5, 5), 0);
 }
 
+// What one fill painted is open again to the next, down to its last row: here the second fill
+// must pass the first one's bottom row to reach the rows below the line that was its border.
+TEST_F(GraphicsTest, AFillLeavesNothingOfItsOwnForTheNextFill) {
+    drawLine(0, 100, 319, 100, 2);
+    floodFill(10, 10, 4, 2);
+    drawLine(0, 100, 319, 100, 4);
+    floodFill(10, 10, 4, 2);
+    EXPECT_EQ(pixelsOfColour(4).size(), static_cast<std::size_t>(pictureWidth * pictureHeight));
+}
+
 TEST_F(GraphicsTest, FillDoesNotSlipThroughADiagonalLine) {
     drawLine(0, 0, 199, 199, 3);
     floodFill(100, 0, 6, 3);

@@ -50,6 +50,9 @@ TEST(SingleFormatRounding, LooksOnlyAtTheEighthDigitOfTheExactValue) {
     EXPECT_EQ(formatNumber(0.3f), " .3 ");
     // 16777215 has eight digits; the eighth (5) rounds up.
     EXPECT_EQ(formatNumber(16777215.0f), " 1.677722E+07 ");
+    // Just below a half on the eighth digit: rounded once at the ninth first, they would carry.
+    EXPECT_EQ(formatNumber(0.0020379005f), " .0020379 ");
+    EXPECT_EQ(formatNumber(1.3756285e-08f), " 1.375628E-08 ");
 }
 
 TEST(IntegerFormat, SignPlaceDigitsAndOneBlank) {

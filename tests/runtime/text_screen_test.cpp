@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,20 @@ TEST_F(TextScreenTest, WriteStampsGrowWithEachGlyphAndScrollWithTheText) {
     EXPECT_EQ(stamp(23, 2), first + 1);
     EXPECT_EQ(stamp(24, 1), 0u);
     EXPECT_EQ(stamp(25, 1), 0u);
+}
+
+// The very first glyph of a program's run too: the case runs in a process of its own.
+TEST(TextScreenFreshRun, TheFirstGlyphOfTheRunIsStampedAsWritten) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            testing::CallLogPlatform platform;
+            attachPlatform(platform);
+            setGraphicsMode();
+            printText("a", false);
+            std::_Exit((*currentView().writes)[0] != 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TextScreenTest, TextEndingInColumn40WrapsTheNextItemAndScrollsOnRow24) {

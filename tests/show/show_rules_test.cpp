@@ -89,11 +89,14 @@ TEST(PhoneMessage, AnythingElseIsRefused) {
     };
     for (const std::string& text : bad)
         EXPECT_FALSE(parsePhoneMessage(text)) << "'" << text << "'";
-    // The longest message allowed is still read.
+    // The longest message allowed is still read; one byte more and it is not.
     std::string longest = "keys";
     while (longest.size() + 8 <= messageLimit)
         longest += " " + std::to_string(unit + 'a');
+    longest += " " + std::string(messageLimit - longest.size() - 1, '9');
+    ASSERT_EQ(longest.size(), messageLimit);
     EXPECT_TRUE(parsePhoneMessage(longest));
+    EXPECT_FALSE(parsePhoneMessage(longest + "9"));
 }
 
 TEST(ShowMessage, TheStatusAPhoneIsTold) {
@@ -419,6 +422,8 @@ TEST(JoinAddress, TheHostAndTheWholeAddress) {
     const std::string all = joinHost("0.0.0.0");
     EXPECT_NE(all, "0.0.0.0");
     EXPECT_EQ(all.rfind("127.", 0) == 0, all == "127.0.0.1") << all;
+    // Bound to every address of both families, the show is reached at the same one.
+    EXPECT_EQ(joinHost("::"), all);
     EXPECT_EQ(joinUrl("10.0.0.2", 8437, "abc"), "http://10.0.0.2:8437/abc/");
 }
 
