@@ -163,7 +163,7 @@ var warenwettePhone = (function () {
       if (message.hasOwnProperty('keep')) {
         line = line.slice(0, message.keep) + message.end;
         input.showLine(line, message.caret);
-      } else {
+      } else if (message.hasOwnProperty('seat')) {
         showStatus(message);
       }
     };

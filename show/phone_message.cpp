@@ -113,7 +113,9 @@ std::string statusMessage(const PhoneStatus& status) {
     return "{\"seat\":" + std::to_string(status.seat) + ",\"token\":" + jsonString(status.token) +
            ",\"free\":[" + free + "],\"input\":\"" + std::string(inputName(status.input.kind)) +
            "\",\"player\":" + std::to_string(status.input.player) +
-           ",\"refused\":" + (status.refused ? "true" : "false") + "}";
+           ",\"refused\":" + (status.refused ? "true" : "false") +
+           ",\"entry\":" + std::to_string(status.entry) +
+           ",\"typing\":" + (status.typing ? "true" : "false") + "}";
 }
 
 // A key costs what it changed, not the whole line.
@@ -125,9 +127,19 @@ std::string lineChange(const EditedLine& before, const EditedLine& after) {
         --end;
     // Every character of the line is one UTF-16 unit in the phone's field.
     const auto characters = std::count_if(after.text.begin(), end, std::not_fn(continuesCharacter));
+    // Overwriting is the editor's first mode: only inserting is said.
     return "{\"keep\":" + std::to_string(characters) +
            ",\"end\":" + jsonString(std::string_view(end, after.text.end())) +
-           ",\"caret\":" + std::to_string(after.caret) + "}";
+           ",\"caret\":" + std::to_string(after.caret) + (after.insert ? ",\"insert\":true}" : "}");
+}
+
+std::string wordsMessage(const GameWords& words) {
+    return "{\"said\":" + jsonString(words.said) + ",\"asked\":" + jsonString(words.asked) +
+           ",\"result\":" + jsonString(words.result) + "}";
+}
+
+std::string pongMessage() {
+    return "{\"pong\":true}";
 }
 
 std::string jsonString(std::string_view text) {

@@ -46,11 +46,23 @@ std::optional<PhoneMessage> parsePhoneMessage(std::string_view text);
 /// True for a well-formed seat token.
 bool isToken(std::string_view text);
 
-/// The line a line entry edits, for the phones' text field: UTF-8, and the caret in characters.
+/// The line a line entry edits, for the phones' text field: UTF-8, the caret in characters, and
+/// whether the editor inserts (else it overwrites).
 struct EditedLine {
     std::string text;
     std::size_t caret = 0;
+    bool insert = false;
     friend bool operator==(const EditedLine&, const EditedLine&) = default;
+};
+
+/// What a phone hears of the game at a wait, in UTF-8: the rows the wait added, for its screen
+/// reader, what the wait asks, and the last result (the price, who won) where the wait does not
+/// show it itself.
+struct GameWords {
+    std::string said;
+    std::string asked;
+    std::string result;
+    friend bool operator==(const GameWords&, const GameWords&) = default;
 };
 
 /// What a phone is told of its seat and of the game's turn.
@@ -60,14 +72,23 @@ struct PhoneStatus {
     std::vector<int> freeSeats;
     InputState input;
     bool refused = false;  // keys of this phone were dropped since the last status
+    long long entry = 0;   // counts the game's requests for a line or a key: each is a turn
+    bool typing = false;   // this phone may type now
 };
 
-/// The status message: {"seat":..,"token":..,"free":[..],"input":..,"player":..,"refused":..}.
+/// The status message: {"seat":..,"token":..,"free":[..],"input":..,"player":..,"refused":..,
+/// "entry":..,"typing":..}.
 std::string statusMessage(const PhoneStatus& status);
 
 /// The message that turns the line a phone's field holds into the next one: the number of
 /// characters kept from its start, the text that follows them, and the caret.
 std::string lineChange(const EditedLine& before, const EditedLine& after);
+
+/// The message of the game's words at a wait: {"said":..,"asked":..,"result":..}.
+std::string wordsMessage(const GameWords& words);
+
+/// The answer to a ping: {"pong":true}.
+std::string pongMessage();
 
 /// A JSON string of UTF-8 text.
 std::string jsonString(std::string_view text);

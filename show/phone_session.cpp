@@ -75,11 +75,17 @@ void PhoneSession::start(http::request<http::empty_body> request) {
     });
 }
 
-// Newest first: the seat and turn, the line in the phone's field, then the picture. One write
-// at a time.
+// Newest first: the answer to a ping, the seat and turn, the line in the phone's field, the
+// game's words, then the picture. One write at a time.
 void PhoneSession::kick() {
     if (writing_ || closed_ || !greeted_)
         return;
+    if (pongDue_) {
+        pongDue_ = false;
+        pongText_ = pongMessage();
+        write(true, asio::buffer(pongText_));
+        return;
+    }
     if (statusDue_) {
         statusDue_ = false;
         // Only what this phone has not heard yet, but every refusal.
@@ -92,10 +98,19 @@ void PhoneSession::kick() {
             return;
         }
     }
-    if (EditedLine now = fieldLine(); now != field_) {
+    // After keys of this phone, the line once more as the game has it then: what the phone's
+    // field took but the game refused must not stay there.
+    if (EditedLine now = fieldLine(); now != field_ || lineDue_) {
+        lineDue_ = false;
         lineText_ = lineChange(field_, now);
         field_ = std::move(now);
         write(true, asio::buffer(lineText_));
+        return;
+    }
+    if (server_.words != words_) {
+        words_ = server_.words;
+        wordsText_ = wordsMessage(words_);
+        write(true, asio::buffer(wordsText_));
         return;
     }
     if (server_.picture && server_.picture != sent_) {
@@ -108,6 +123,13 @@ void PhoneSession::kick() {
 
 void PhoneSession::statusChanged() {
     statusDue_ = true;
+    kick();
+}
+
+// The first moment after keys of this phone is the game's answer to them.
+void PhoneSession::gameMoved() {
+    lineDue_ = lineDue_ || typed_;
+    typed_ = false;
     kick();
 }
 
@@ -159,6 +181,11 @@ bool PhoneSession::act(const PhoneMessage& message) {
     }
     if (!greeted_)
         return false;  // hello comes first
+    if (std::holds_alternative<Ping>(message)) {
+        pongDue_ = true;
+        kick();
+        return true;
+    }
     if (const auto* typed = std::get_if<TypedKeys>(&message))
         return type(typed->keys);
     if (const auto* request = std::get_if<SeatRequest>(&message)) {
@@ -166,7 +193,7 @@ bool PhoneSession::act(const PhoneMessage& message) {
         server_.everyPhone(&PhoneSession::statusChanged);
         return true;
     }
-    return true;  // a ping
+    return false;  // every message is dealt with above
 }
 
 bool PhoneSession::type(const std::vector<Key>& keys) {
@@ -179,6 +206,7 @@ bool PhoneSession::type(const std::vector<Key>& keys) {
     const std::vector<Key> through = keysLetThrough(keys, seat, server_.input);
     if (!through.empty() && server_.inbox != nullptr)
         server_.inbox->deliverKeys(through);
+    typed_ = typed_ || !through.empty();
     if (through.size() < keys.size()) {
         refused_ = true;  // told with the next status
         statusChanged();
@@ -214,7 +242,9 @@ void PhoneSession::write(bool text, asio::const_buffer buffer) {
 }
 
 PhoneStatus PhoneSession::status() const {
-    return {seat(), token_, server_.seats.freeSeats(), server_.input, refused_};
+    const int seat = this->seat();
+    return {seat,     token_,        server_.seats.freeSeats(),   server_.input,
+            refused_, server_.entry, mayType(seat, server_.input)};
 }
 
 // The edited line where this phone may type into it, else nothing.

@@ -1,7 +1,8 @@
 #pragma once
-// One phone's WebSocket, from the accepted upgrade to its close: its hello, keys and seat
-// requests under the rules and limits, and what it is sent: its status, the line in its field
-// and the picture, each from what this phone already has.
+// One phone's WebSocket, from the accepted upgrade to its close: its hello, keys, seat requests
+// and pings under the rules and limits, and what it is sent: the answer to a ping, its status,
+// the line in its field, the game's words and the picture, each from what this phone already
+// has.
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
@@ -36,6 +37,8 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     void kick();
     /// Notes that the phone's status may have changed, and sends it.
     void statusChanged();
+    /// Notes that the game has shown a new moment, and sends what changed.
+    void gameMoved();
     /// Tells the phone the game is over, then closes.
     void sayGoodbye();
     /// Closes the connection at once.
@@ -64,7 +67,13 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     bool closed_ = false;
     bool statusDue_ = false;
     bool refused_ = false;
+    bool pongDue_ = false;
+    bool typed_ = false;    // keys of this phone went to the game since it last showed a moment
+    bool lineDue_ = false;  // the line goes out even where the phone's field should hold it
     std::string text_;
+    std::string pongText_;
+    GameWords words_;  // the words this phone was told
+    std::string wordsText_;
     EditedLine field_;  // the line this connection's phone was told, empty as a new field is
     std::string lineText_;
     std::vector<std::uint8_t> binary_;

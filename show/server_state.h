@@ -29,6 +29,8 @@ struct ServerState {
     InputState input;
     std::shared_ptr<const Picture> picture;
     std::optional<EditedLine> line;
+    GameWords words;
+    long long entry = 0;             // the game's requests for a line or a key so far
     std::vector<KeyRate> seatRates;  // one for each seat's phone
     std::vector<std::weak_ptr<PhoneSession>> phones;
     int connections = 0;

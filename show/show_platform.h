@@ -1,9 +1,13 @@
 #pragma once
 // A decorator that plays on any platform and mirrors it to a show's phones: every picture the
-// game shows goes to the server with what the game waits for, and whose line entry comes next.
+// game shows goes to the server with what the game waits for, whose line entry comes next, and at
+// every wait the words a screen reader hears of it.
 // The phones' keys reach the game through the display's own key queue (see KeyInbox), so this
 // passes every read straight through.
 
+#include <string>
+
+#include "backends/page_input/spoken_text.h"
 #include "platform/platform.h"
 #include "show/show_server.h"
 
@@ -25,12 +29,14 @@ class ShowPlatform : public Platform {
     void beep() override { inner_.beep(); }
     void hold(std::chrono::milliseconds duration) override { inner_.hold(duration); }
     void nextLineEntry(int player) override;
-    void lineEntered(std::string_view line) override { inner_.lineEntered(line); }
+    void lineEntered(std::string_view line) override;
 
   private:
     Platform& inner_;
     ShowServer& server_;
     int nextPlayer_ = 0;
+    SpokenScreen spoken_;
+    std::string lastResult_;
 };
 
 /// What the phones may answer when the game shows the picture at this moment, the line entry's
@@ -38,6 +44,10 @@ class ShowPlatform : public Platform {
 std::optional<InputState> inputAt(PresentMoment moment, int lineEntryPlayer);
 
 /// The line a line entry edits, as the phones' text field holds it.
-std::optional<EditedLine> editedLine(const std::optional<EditedText>& edited);
+std::optional<EditedLine> editedLine(const ScreenView& view);
+
+/// The game's words for the phones at a wait of this moment, from what a screen reader hears
+/// there; lastResult is the result kept from the waits before, and what this one leaves.
+GameWords wordsAtWait(const SpokenText& spoken, PresentMoment moment, std::string& lastResult);
 
 }  // namespace ww::show

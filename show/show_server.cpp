@@ -44,7 +44,7 @@ struct ShowServer::Impl {
 
     void accept();
     void changed(std::shared_ptr<const Picture> newPicture, std::optional<InputState> newInput,
-                 std::optional<EditedLine> newLine);
+                 std::optional<EditedLine> newLine, std::optional<GameWords> newWords);
 };
 
 void ShowServer::Impl::accept() {
@@ -68,14 +68,21 @@ void ShowServer::Impl::accept() {
 
 void ShowServer::Impl::changed(std::shared_ptr<const Picture> newPicture,
                                std::optional<InputState> newInput,
-                               std::optional<EditedLine> newLine) {
+                               std::optional<EditedLine> newLine,
+                               std::optional<GameWords> newWords) {
     state.picture = std::move(newPicture);
     state.line = std::move(newLine);
-    if (newInput && *newInput != state.input) {
+    if (newWords)
+        state.words = std::move(*newWords);
+    // Every request of the game is a turn of its own, also one that asks the same player again.
+    const bool asks = newInput && newInput->kind != InputKind::none;
+    if (asks)
+        ++state.entry;
+    if (newInput && (asks || *newInput != state.input)) {
         state.input = *newInput;
         state.everyPhone(&PhoneSession::statusChanged);
     }
-    state.everyPhone(&PhoneSession::kick);
+    state.everyPhone(&PhoneSession::gameMoved);
 }
 
 ShowServer::ShowServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -140,10 +147,11 @@ void ShowServer::start(KeyInbox& inbox) {
 }
 
 void ShowServer::publish(const Picture& picture, std::optional<InputState> input,
-                         std::optional<EditedLine> line) {
+                         std::optional<EditedLine> line, std::optional<GameWords> words) {
     auto copy = std::make_shared<const Picture>(picture);
-    asio::post(impl_->io, [impl = impl_.get(), copy, input, line = std::move(line)]() mutable {
-        impl->changed(std::move(copy), input, std::move(line));
+    asio::post(impl_->io, [impl = impl_.get(), copy, input, line = std::move(line),
+                           words = std::move(words)]() mutable {
+        impl->changed(std::move(copy), input, std::move(line), std::move(words));
     });
 }
 

@@ -49,10 +49,11 @@ class ShowServer {
     int port() const;
     /// Starts serving in its own thread; the phones' keys go to inbox, which must outlive it.
     void start(KeyInbox& inbox);
-    /// The game's newest picture, what it waits for (nothing: as it was) and the line it edits;
-    /// from the game's thread, never blocks.
+    /// The game's newest picture, what it waits for (nothing: as it was), the line it edits and
+    /// its words at a wait (nothing: as they were); from the game's thread, never blocks.
     void publish(const Picture& picture, std::optional<InputState> input = std::nullopt,
-                 std::optional<EditedLine> line = std::nullopt);
+                 std::optional<EditedLine> line = std::nullopt,
+                 std::optional<GameWords> words = std::nullopt);
     /// Says goodbye to the phones and stops the thread; also done on destruction.
     void stop();
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "backends/page_input/page_keys.h"
-#include "backends/web/spoken_text.h"
+#include "backends/page_input/spoken_text.h"
 #include "platform/cp437.h"
 
 namespace {

@@ -104,14 +104,16 @@ TEST(ShowMessage, TheStatusAPhoneIsTold) {
         PhoneStatus status;
         std::string told;
     } cases[] = {
-        {{1, aToken, {2, 3, 4}, {InputKind::lineEntry, 1}, false},
+        {{1, aToken, {2, 3, 4}, {InputKind::lineEntry, 1}, false, 7, true},
          R"({"seat":1,"token":")" + aToken +
-             R"(","free":[2,3,4],"input":"line","player":1,"refused":false})"},
-        {{watching, aToken, {}, {InputKind::keyWait, 0}, true},
+             R"(","free":[2,3,4],"input":"line","player":1,"refused":false,"entry":7,)"
+             R"("typing":true})"},
+        {{watching, aToken, {}, {InputKind::keyWait, 0}, true, 8, false},
          R"({"seat":0,"token":")" + aToken +
-             R"(","free":[],"input":"key","player":0,"refused":true})"},
-        {{4, "", {1}, {}, false},
-         R"({"seat":4,"token":"","free":[1],"input":"none","player":0,"refused":false})"},
+             R"(","free":[],"input":"key","player":0,"refused":true,"entry":8,"typing":false})"},
+        {{4, "", {1}, {}, false, 0, false},
+         R"({"seat":4,"token":"","free":[1],"input":"none","player":0,"refused":false,)"
+         R"("entry":0,"typing":false})"},
     };
     for (const auto& each : cases)
         EXPECT_EQ(statusMessage(each.status), each.told);
@@ -135,9 +137,20 @@ TEST(ShowMessage, ALineChangeSaysWhatChangedInWholeCharacters) {
         {{"Do \"R\xC3\xB6 B", 2}, {"Do", 2}, R"({"keep":2,"end":"","caret":2})"},
         {{"Do", 2}, {"Bert", 4}, R"({"keep":0,"end":"Bert","caret":4})"},
         {{"Bert", 4}, {}, R"({"keep":0,"end":"","caret":0})"},
+        // Inserting is said, overwriting (the editor's first mode) is not.
+        {{"Ab", 2}, {"Abc", 1, true}, R"({"keep":2,"end":"c","caret":1,"insert":true})"},
+        {{"Ab", 2, true}, {"Ab", 2}, R"({"keep":2,"end":"","caret":2})"},
     };
     for (const auto& edit : edits)
         EXPECT_EQ(lineChange(edit.before, edit.after), edit.told) << edit.after.text;
+}
+
+TEST(ShowMessage, TheGamesWordsAndThePong) {
+    EXPECT_EQ(wordsMessage({"Der Preis: 5\nJ\xC3\xB6rg \"gewinnt\"", "Weiter?", "\\"}),
+              R"({"said":"Der Preis: 5\u000aJ)"
+              "\xC3\xB6"
+              R"(rg \"gewinnt\"","asked":"Weiter?","result":"\\"})");
+    EXPECT_EQ(pongMessage(), R"({"pong":true})");
 }
 
 TEST(PageKey, EveryKindAndItsBounds) {
@@ -269,12 +282,50 @@ TEST(Turns, TheGamesMomentsSayWhatThePhonesMayAnswer) {
 }
 
 TEST(Turns, TheEditedLineInUtf8WithItsCaret) {
-    EXPECT_EQ(editedLine(std::nullopt), std::nullopt);
+    const Picture picture{};
+    const TextMap text{};
+    EXPECT_EQ(editedLine(ScreenView{picture, text, std::nullopt}), std::nullopt);
     const std::string line = "J\x94rg \x15";  // "Jörg §" in code page 437
-    const std::optional<EditedLine> edited = editedLine(EditedText{line, 2});
+    const std::optional<EditedLine> edited =
+        editedLine(ScreenView{picture, text, EditCursor{3, 5, false}, EditedText{line, 2}});
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->text, "J\xC3\xB6rg \xC2\xA7");
     EXPECT_EQ(edited->caret, 2u);
+    EXPECT_FALSE(edited->insert);
+    const auto inserting =
+        editedLine(ScreenView{picture, text, EditCursor{3, 5, true}, EditedText{line, 6}});
+    ASSERT_TRUE(inserting);
+    EXPECT_TRUE(inserting->insert);
+}
+
+TEST(Turns, EachWaitAsksItsQuestionAndKeepsTheLastResult) {
+    const struct {
+        const char* what;
+        PresentMoment moment;
+        SpokenText spoken;
+        GameWords told;
+    } waits[] = {
+        {"the first entry: no result yet",
+         PresentMoment::lineEntry,
+         {"Anna,raten?", "Anna,raten?"},
+         {"Anna,raten?", "Anna,raten?", ""}},
+        {"an announcement shows its result itself",
+         PresentMoment::keyWait,
+         {"Preis: 5\nAnna gewinnt", "Preis: 5 Anna gewinnt"},
+         {"Preis: 5\nAnna gewinnt", "Preis: 5 Anna gewinnt", ""}},
+        {"the next entry shows it below its question",
+         PresentMoment::lineEntry,
+         {"Bert,raten?", "Bert,raten?"},
+         {"Bert,raten?", "Bert,raten?", "Preis: 5\nAnna gewinnt"}},
+        {"an end that writes nothing asks nothing and keeps it",
+         PresentMoment::end,
+         {"", ""},
+         {"", "", "Preis: 5\nAnna gewinnt"}},
+        {"an end that writes its own", PresentMoment::end, {"Ende", "Ende"}, {"Ende", "", "Ende"}},
+    };
+    std::string lastResult;
+    for (const auto& wait : waits)
+        EXPECT_EQ(wordsAtWait(wait.spoken, wait.moment, lastResult), wait.told) << wait.what;
 }
 
 TEST(KeyRate, AHundredKeysASecondInBurstsOfAHundred) {

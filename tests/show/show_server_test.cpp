@@ -344,6 +344,72 @@ TEST(ShowServer, TheEditedLineGoesToThePhoneWhoseLineItIs) {
     } while (!has(status, "\"seat\":4,"));
 }
 
+TEST(ShowServer, AfterKeysThePhoneHearsTheGamesLineAgain) {
+    Served served;
+    Phone phone(served);
+    phone.say("hello");
+    served.server->publish(Picture{}, InputState{InputKind::lineEntry, 1}, EditedLine{"Ab", 2});
+    EXPECT_EQ(nextLine(phone), R"({"keep":0,"end":"Ab","caret":2})");
+    // The game refuses the key: its line stays, and the phone's field is told so.
+    phone.say(keysMessage("x"));
+    served.inbox.keysOnceThere(1);
+    served.server->publish(Picture{}, std::nullopt, EditedLine{"Ab", 2});
+    EXPECT_EQ(nextLine(phone), R"({"keep":2,"end":"","caret":2})");
+    // Without keys the same line is not told again: the words that follow come first.
+    served.server->publish(Picture{}, std::nullopt, EditedLine{"Ab", 2});
+    served.server->publish(Picture{}, std::nullopt, EditedLine{"Ab", 2}, GameWords{"a", "b", ""});
+    std::string message;
+    do {
+        message = phone.nextStatus();
+    } while (has(message, "\"seat\""));
+    EXPECT_EQ(message, R"({"said":"a","asked":"b","result":""})");
+}
+
+TEST(ShowServer, EveryRequestOfTheGameIsATurnOfItsOwn) {
+    Served served;
+    Phone first(served), second(served);
+    joinInOrder(first, second);
+    const auto statusWith = [](Phone& phone, const std::string& part) {
+        std::string status;
+        do {
+            status = phone.nextStatus();
+        } while (!has(status, part));
+        return status;
+    };
+    // The same player asked again, after a wrong entry, is a new entry.
+    served.server->publish(Picture{}, InputState{InputKind::lineEntry, 1});
+    EXPECT_TRUE(has(statusWith(first, "\"entry\":1,"), "\"typing\":true"));
+    EXPECT_TRUE(has(statusWith(second, "\"entry\":1,"), "\"typing\":false"));
+    served.server->publish(Picture{}, std::nullopt);
+    served.server->publish(Picture{}, InputState{InputKind::lineEntry, 1});
+    EXPECT_TRUE(has(statusWith(first, "\"entry\":2,"), "\"typing\":true"));
+    // A spin asks nothing: no new entry, and nobody types.
+    served.server->publish(Picture{}, InputState{});
+    EXPECT_TRUE(has(statusWith(first, "\"input\":\"none\""), "\"entry\":2,"));
+    served.server->publish(Picture{}, InputState{InputKind::keyWait, 0});
+    EXPECT_TRUE(has(statusWith(second, "\"entry\":3,"), "\"typing\":true"));
+}
+
+TEST(ShowServer, APingIsAnsweredAndTheWordsGoToEveryPhone) {
+    Served served;
+    Phone first(served), second(served);
+    joinInOrder(first, second);
+    first.say("ping");
+    std::string message;
+    do {
+        message = first.nextStatus();
+    } while (has(message, "\"seat\""));
+    EXPECT_EQ(message, R"({"pong":true})");
+    served.server->publish(Picture{}, InputState{InputKind::keyWait, 0}, std::nullopt,
+                           GameWords{"Preis", "Weiter?", ""});
+    for (Phone* phone : {&first, &second}) {
+        do {
+            message = phone->nextStatus();
+        } while (has(message, "\"seat\""));
+        EXPECT_EQ(message, R"({"said":"Preis","asked":"Weiter?","result":""})");
+    }
+}
+
 TEST(ShowServer, ASlowPhoneGetsTheNewestPictureNotABacklog) {
     Served served;
     Phone phone(served);

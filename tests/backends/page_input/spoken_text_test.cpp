@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "backends/headless/headless_platform.h"
-#include "backends/web/spoken_text.h"
+#include "backends/page_input/spoken_text.h"
 #include "game/game_state.h"
 #include "tests/support/keys.h"
 

@@ -3,7 +3,7 @@
 // are said, each with the label above it, or with the name of the player who typed it. A line
 // entry's row is read up to the edit position: the prompt, the last thing written before the wait.
 
-#include "backends/web/spoken_text.h"
+#include "backends/page_input/spoken_text.h"
 
 #include <algorithm>
 #include <limits>
