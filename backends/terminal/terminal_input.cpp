@@ -68,8 +68,13 @@ bool LostTerminalCheck::lostAfter(bool reported, bool arrived, int waiting) {
     return waiting == 0 && ++emptyWakes_ >= emptyWakesForLostTerminal;
 }
 
-TerminalInput::TerminalInput(const TerminalSignals& signals, std::function<void()> onResize)
-    : signals_(signals), onResize_(std::move(onResize)), decoder_(lookUpKeys()) {}
+TerminalInput::TerminalInput(const TerminalSignals& signals, std::function<void()> onResize,
+                             std::function<void(CellSizeAnswer)> onCellSize)
+    : signals_(signals),
+      onResize_(std::move(onResize)),
+      onCellSize_(std::move(onCellSize)),
+      windowChanges_(signals.windowChanges()),
+      decoder_(lookUpKeys()) {}
 
 void TerminalInput::throwLost() const {
     lost_ = true;
@@ -88,7 +93,7 @@ void TerminalInput::throwIfStopped() const {
 
 // Hands everything ncurses has read to the decoder; true when anything came.
 bool TerminalInput::drainCurses() {
-    bool any = false;
+    bool any = false, resized = false;
     for (;;) {
         wint_t value = 0;
         const int status = wget_wch(stdscr, &value);
@@ -97,7 +102,7 @@ bool TerminalInput::drainCurses() {
         any = true;
         lastArrival_ = std::chrono::steady_clock::now();
         if (status == KEY_CODE_YES && value == KEY_RESIZE) {
-            onResize_();
+            resized = true;
             continue;
         }
         if (status == KEY_CODE_YES) {
@@ -111,12 +116,19 @@ bool TerminalInput::drainCurses() {
         std::chrono::steady_clock::now() - lastArrival_ >= sequenceSilence) {
         decoder_.feedSilence();
     }
+    // A change of the pixels alone (a font made larger) comes without ncurses' resize key.
+    const unsigned changes = signals_.windowChanges();
+    if (resized || changes != windowChanges_) {
+        windowChanges_ = changes;
+        onResize_();
+    }
     for (const KeyEvent& event : decoder_.events()) {
-        if (std::holds_alternative<RefusedCharacter>(event)) {
+        if (const Key* key = std::get_if<Key>(&event))
+            keys_.push_back(*key);
+        else if (const auto* answer = std::get_if<CellSizeAnswer>(&event))
+            onCellSize_(*answer);
+        else
             ::beep();
-        } else {
-            keys_.push_back(std::get<Key>(event));
-        }
     }
     decoder_.events().clear();
     return any;

@@ -33,8 +33,10 @@ class LostTerminalCheck {
 /// The keys of one curses session, with the terminal's own key sequences looked up.
 class TerminalInput {
   public:
-    /// onResize draws again after a resize.
-    TerminalInput(const TerminalSignals& signals, std::function<void()> onResize);
+    /// onResize draws again after a change of the window (its cells or its pixels); onCellSize
+    /// takes the terminal's answers to the question for its cell size.
+    TerminalInput(const TerminalSignals& signals, std::function<void()> onResize,
+                  std::function<void(CellSizeAnswer)> onCellSize);
 
     /// Takes what has been typed; with a timeout in milliseconds (-1 for none) blocks until
     /// something comes, a signal or a resize, or the time is up. Throws ProgramEnd on a stop
@@ -59,6 +61,8 @@ class TerminalInput {
 
     const TerminalSignals& signals_;
     std::function<void()> onResize_;
+    std::function<void(CellSizeAnswer)> onCellSize_;
+    unsigned windowChanges_ = 0;  // as last seen
     KeyDecoder decoder_;
     std::deque<Key> keys_;
     [[noreturn]] void throwLost() const;

@@ -3,6 +3,8 @@
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 
+#include <charconv>
+#include <string_view>
 #include <utility>
 
 namespace ww::terminal {
@@ -12,6 +14,17 @@ namespace {
 constexpr char32_t escape = keyCode::escape;
 
 constexpr char32_t bell = 7;
+// The longest answer worth reading ("6;512;512" is nine); anything longer is no cell size.
+constexpr std::size_t longestParameters = 16;
+
+// A number of at most four digits; 0 otherwise.
+int smallNumber(std::string_view text) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size() || text.size() > 4)
+        return 0;
+    return number;
+}
 
 // Esc and this begin a string that runs to its terminator: an application program command
 // (kitty's answer), a device control string, an operating system command, a privacy message.
@@ -126,6 +139,8 @@ void KeyDecoder::feedCharacter(char32_t character) {
         case State::escape:
             if (character == U'[') {
                 state_ = State::controlSequence;
+                parameters_.clear();
+                parametersCut_ = false;
             } else if (character == U'O') {
                 state_ = State::singleShift;
             } else if (startsString(character)) {
@@ -145,11 +160,18 @@ void KeyDecoder::feedCharacter(char32_t character) {
             return;
         case State::controlSequence:
             // A sequence terminfo does not describe: swallow it whole rather than type it.
-            if (character >= 0x20 && character <= 0x3F)
+            if (character >= 0x20 && character <= 0x3F) {
+                if (character < 0x30 || parameters_.size() == longestParameters)
+                    parametersCut_ = true;
+                else
+                    parameters_ += static_cast<char>(character);
                 return;
+            }
             state_ = State::plain;
-            if (character >= 0x40 && character <= 0x7E)
+            if (character >= 0x40 && character <= 0x7E) {
+                endControlSequence(character);
                 return;
+            }
             feedCharacter(character);
             return;
         case State::singleShift:
@@ -179,6 +201,17 @@ void KeyDecoder::feedCharacter(char32_t character) {
                 feedCharacter(character);
             return;
     }
+}
+
+void KeyDecoder::endControlSequence(char32_t final) {
+    if (final != U't' || parametersCut_ || !parameters_.starts_with("6;"))
+        return;
+    const std::string_view sizes = std::string_view(parameters_).substr(2);
+    const std::size_t between = sizes.find(';');
+    if (between == std::string_view::npos)
+        return;
+    emit(CellSizeAnswer{smallNumber(sizes.substr(between + 1)),
+                        smallNumber(sizes.substr(0, between))});
 }
 
 void KeyDecoder::feedFunctionKey(int keyCode) {

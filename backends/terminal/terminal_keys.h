@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -17,7 +18,13 @@ namespace ww::terminal {
 struct RefusedCharacter {
     friend bool operator==(const RefusedCharacter&, const RefusedCharacter&) = default;
 };
-using KeyEvent = std::variant<Key, RefusedCharacter>;
+/// The terminal's answer to the question for its cell size in pixels (CSI 6 ; height ; width t),
+/// as sent: 0 for a number that is missing or too long.
+struct CellSizeAnswer {
+    int width = 0, height = 0;
+    friend bool operator==(const CellSizeAnswer&, const CellSizeAnswer&) = default;
+};
+using KeyEvent = std::variant<Key, RefusedCharacter, CellSizeAnswer>;
 
 /// The key a typed Unicode character gives: its code page 437 code (Backspace and Delete as 8),
 /// a refusal when code page 437 has no such character, nothing for U+0000.
@@ -38,7 +45,8 @@ std::optional<KeyEvent> functionKeyEvent(int keyCode,
                                          const std::map<int, std::uint8_t>& extraCodes);
 
 /// Tells a lone Esc from the start of a sequence that ncurses did not know, and Esc followed by
-/// a letter (Alt with that letter), from the characters as they arrive.
+/// a letter (Alt with that letter), from the characters as they arrive; picks the cell size
+/// answers out of the sequences it drops.
 class KeyDecoder {
   public:
     /// extraCodes as for functionKeyEvent.
@@ -60,9 +68,12 @@ class KeyDecoder {
   private:
     enum class State { plain, escape, controlSequence, singleShift, string, stringEscape };
     void emit(std::optional<KeyEvent> event);
+    void endControlSequence(char32_t final);
     std::map<int, std::uint8_t> extraCodes_;
     std::deque<KeyEvent> events_;
     State state_ = State::plain;
+    std::string parameters_;  // of the control sequence under way, up to a bound
+    bool parametersCut_ = false;
 };
 
 }  // namespace ww::terminal

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -57,6 +58,7 @@ class TerminalPlatform final : public Platform {
   private:
     void probePixels();
     void takeDeliveredKeys();
+    void read(int timeoutMs);
     bool blind() const { return renderer_->blind(); }
 
     TerminalChoice choice_;
@@ -87,7 +89,9 @@ void TerminalPlatform::open() {
                                                    [this] { return signals_->stopped(); });
     if (join_)
         renderer_->showJoin(*join_);
-    input_ = std::make_unique<TerminalInput>(*signals_, [this] { renderer_->resized(); });
+    input_ = std::make_unique<TerminalInput>(
+        *signals_, [this] { renderer_->resized(); },
+        [this](CellSizeAnswer answer) { renderer_->cellAnswered(answer); });
     signals_->wakeOnWindowChange();
     mailbox_.open();
     if (choice_.graphics == GraphicsChoice::automatic || choice_.graphics == GraphicsChoice::pixels)
@@ -150,7 +154,7 @@ std::optional<Key> TerminalPlatform::pollKey() {
     takeDeliveredKeys();
     // Keys already taken in come first, without reading the terminal again for each of a burst.
     if (input_->empty())
-        input_->read(0);
+        read(0);
     else
         input_->throwIfStopped();
     // Also while the window is too small: what is typed then is not lost.
@@ -161,7 +165,7 @@ Key TerminalPlatform::waitKey() {
     for (;;) {
         if (auto key = pollKey())
             return *key;
-        input_->read(-1);
+        read(-1);
     }
 }
 
@@ -176,15 +180,23 @@ void TerminalPlatform::hold(std::chrono::milliseconds duration) {
     for (;;) {
         // While the window is too small the picture cannot be seen: the game waits for it.
         if (blind()) {
-            input_->read(-1);
+            read(-1);
             continue;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return;
-        input_->read(static_cast<int>(left));
+        read(static_cast<int>(left));
     }
+}
+
+// Waits no longer than until the picture is due to be drawn again after a resize.
+void TerminalPlatform::read(int timeoutMs) {
+    if (const std::optional<int> settling = renderer_->untilSettled())
+        timeoutMs = timeoutMs < 0 ? *settling : std::min(timeoutMs, *settling);
+    input_->read(timeoutMs);
+    renderer_->settle();
 }
 
 }  // namespace

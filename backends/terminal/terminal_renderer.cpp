@@ -26,6 +26,11 @@ constexpr std::size_t largestSynchronizedUpdate = 64 * 1024;
 const std::string stringTerminator = "\033\\";
 // How long the end of a picture cut short may wait for the terminal.
 constexpr std::chrono::milliseconds endingTime{100};
+// A window being dragged larger changes its size many times a second: once it has been still
+// this long, everything is drawn again.
+constexpr std::chrono::milliseconds settlingTime{200};
+// The question for the cell size in pixels, answered as CSI 6 ; height ; width t.
+constexpr std::string_view cellSizeQuestion = "\033[16t";
 
 // The longest that fits is shown.
 const wchar_t* const tooSmallMessages[] = {
@@ -142,8 +147,44 @@ void TerminalRenderer::present(const ScreenView& view, bool synchronized) {
 }
 
 void TerminalRenderer::resized() {
+    settleAt_ = std::chrono::steady_clock::now() + settlingTime;
+    if (pixels_)
+        writeToTerminal(cellSizeQuestion);
     if (haveView_ || cells_.layout() != layout())
         render(false);
+}
+
+void TerminalRenderer::cellAnswered(CellSizeAnswer answer) {
+    const CellPixels cell{answer.width, answer.height};
+    const bool nonsense =
+        !cell.known() || cell.width > largestCellPixels || cell.height > largestCellPixels;
+    if (nonsense == answerNonsense_ && (nonsense || cell == answeredCell_))
+        return;
+    answerNonsense_ = nonsense;
+    if (!nonsense)
+        answeredCell_ = cell;
+    if (pixels_ && haveView_)
+        render(false);
+}
+
+std::optional<int> TerminalRenderer::untilSettled() const {
+    if (!settleAt_)
+        return std::nullopt;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*settleAt_ - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
+
+void TerminalRenderer::settle() {
+    if (!settleAt_ || std::chrono::steady_clock::now() < *settleAt_)
+        return;
+    settleAt_.reset();
+    // Whatever a terminal made of the pictures sent while it changed, all of it is sent again.
+    if (pixels_)
+        pixels_->forget();
+    cells_.invalidate();
+    clearok(curscr, TRUE);
+    render(true);
 }
 
 char32_t TerminalRenderer::shownCharacter(char32_t character) const {
@@ -234,7 +275,8 @@ bool TerminalRenderer::renderPixels(bool synchronized) {
     if (pixels_ && haveView_) {
         const CellPixels cell =
             usableCell(answeredCell_, kernelCellPixels(STDOUT_FILENO), LINES, COLS);
-        placement = placePicture(LINES, COLS, cell);
+        if (!answerNonsense_)
+            placement = placePicture(LINES, COLS, cell);
     }
     // The picture moves aside, at its size, for a code in cells; the last line stays free.
     std::optional<JoinArrangement> join;

@@ -3,6 +3,7 @@
 // the compact picture in character cells, or a line asking for a larger window; only what
 // changed goes out, and the edit cursor in the shape of its mode.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "backends/terminal/terminal_cells.h"
 #include "backends/terminal/terminal_graphics.h"
 #include "backends/terminal/terminal_join.h"
+#include "backends/terminal/terminal_keys.h"
 #include "backends/terminal/terminal_pixels.h"
 #include "backends/terminal/terminal_session.h"
 #include "backends/terminal/terminal_symbols.h"
@@ -69,8 +71,16 @@ class TerminalRenderer {
     void showJoin(const JoinCode& join);
     /// Draws this frame, at once as one update when synchronized.
     void present(const ScreenView& view, bool synchronized);
-    /// Draws again after the terminal's size changed.
+    /// Draws again after the terminal's size changed, asks for its cell size again, and draws
+    /// everything again once the size has been still for a while.
     void resized();
+    /// Takes the terminal's answer about its cell size: the picture follows a new size; one
+    /// that makes no sense draws the picture in cells until a good one comes.
+    void cellAnswered(CellSizeAnswer answer);
+    /// Milliseconds until everything is to be drawn again after a resize; nothing when not.
+    std::optional<int> untilSettled() const;
+    /// Draws everything again when the size has been still for long enough after a resize.
+    void settle();
     /// The cell rendering that fits the terminal now.
     Layout layout() const;
     /// Whether nothing of the game can be seen: neither the picture in pixels nor in cells.
@@ -116,6 +126,8 @@ class TerminalRenderer {
     // The picture in pixels, where the terminal shows them.
     std::unique_ptr<PixelScreen> pixels_;
     CellPixels answeredCell_;
+    bool answerNonsense_ = false;  // the terminal's latest answer made no sense
+    std::optional<std::chrono::steady_clock::time_point> settleAt_;
     std::optional<PixelPlacement> pixelPlacement_;  // where they were last drawn
     int pixelLines_ = -1, pixelColumns_ = -1;
 };

@@ -11,8 +11,9 @@ namespace ww::terminal {
 
 namespace {
 
-// Read by the window-change handler, so plain atomics.
+// Read and written by the window-change handler, so plain atomics.
 std::atomic<int> windowChangeWakeFd{-1};
+std::atomic<unsigned> windowChangeCount{0};
 struct sigaction cursesWindowChange {};
 
 void writeWake(int fd) {
@@ -34,6 +35,7 @@ extern "C" void onWindowChange(int signalNumber) {
                curses.sa_handler != nullptr) {
         curses.sa_handler(signalNumber);
     }
+    windowChangeCount.fetch_add(1);
     writeWake(windowChangeWakeFd.load());
 }
 
@@ -72,6 +74,10 @@ void TerminalSignals::wakeOnWindowChange() {
     action.sa_handler = onWindowChange;
     sigemptyset(&action.sa_mask);
     sigaction(SIGWINCH, &action, &cursesWindowChange);
+}
+
+unsigned TerminalSignals::windowChanges() const {
+    return windowChangeCount.load();
 }
 
 void TerminalSignals::wake() const {

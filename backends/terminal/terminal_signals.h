@@ -33,6 +33,8 @@ class TerminalSignals {
     void drainWakes() const;
     /// Whether a stop signal has come.
     bool stopped() const { return stops_->received(); }
+    /// How many window changes have come in this session so far.
+    unsigned windowChanges() const;
 
   private:
     int readFd_ = -1, writeFd_ = -1;

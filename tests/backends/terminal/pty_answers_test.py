@@ -317,11 +317,61 @@ def report(problems):
         raise Failure("; ".join(problems))
 
 
+CELL_QUESTION = b"\x1b[16t"
+
+
+def check_cell_answers(game):
+    """After every window change the game asks for the cell size again and follows the answer:
+    the same size is the whole picture again once the window is still, a new size a new picture
+    in pixels, one that makes no sense the picture in cells, and a good one after it pixels
+    again. The keys typed after them still reach the game."""
+    row = Row("cell sizes asked again", [answer(0, cell(20, 10) + DA_SIXEL)], shows_pixels=True)
+    with tempfile.TemporaryDirectory(prefix="warenwette-pty-") as directory:
+        terminal = Terminal(game, row, directory)
+        try:
+            terminal.wait_for("the start-up queries", lambda: QUERY_END in terminal.output)
+            terminal.pending = [(time.monotonic(), data, False) for _, data, _ in row.answers]
+            terminal.wait_for("the first picture", lambda: IMAGE.search(terminal.output))
+            # The same size first: only the whole picture drawn again once the size is still
+            # brings an image.
+            for answered, pixels in ((cell(20, 10), True), (cell(15, 9), True),
+                                     (cell(0, 9), False), (cell(20, 10), True)):
+                offset = len(terminal.output)
+                terminal.process.send_signal(signal.SIGWINCH)
+                terminal.wait_for("the question for the cell size",
+                                  lambda: CELL_QUESTION in terminal.output[offset:])
+                offset = terminal.type(answered)
+                if pixels:
+                    terminal.wait_for("a picture at %r" % answered,
+                                      lambda: IMAGE.search(terminal.output, offset))
+                else:
+                    terminal.wait_for("the picture in cells after %r" % answered,
+                                      lambda: "MITSPIELER" in screen_text(terminal.output[offset:]))
+            for keys, what in ((b"2\r", "the name prompt"), (b"\x03", "the stop's key wait")):
+                offset = terminal.type(keys)
+                terminal.wait_for(what, lambda: terminal.shown_since(offset, ""))
+            while terminal.process.poll() is None:
+                terminal.type(b"x")
+                terminal.pump_until_end(1.0)
+            problems = [] if terminal.finish() == 0 else ["status %d" % terminal.process.returncode]
+            if recorded_keys(terminal.recording) != TYPED:
+                problems.append("recorded %r" % recorded_keys(terminal.recording))
+            report(problems + restored(terminal))
+        finally:
+            terminal.close()
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     game = sys.argv[1]
     failed = 0
+    try:
+        check_cell_answers(game)
+        print("ok: cell sizes asked again")
+    except Exception as error:  # noqa: BLE001
+        failed += 1
+        print("FAIL: cell sizes asked again: %s" % error)
     with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
         futures = {pool.submit(play_row, game, row): row for row in ROWS}
         for future in concurrent.futures.as_completed(futures):

@@ -123,9 +123,11 @@ class PixelsGame(window_e2e.Game):
         # of the same kind just now quick. Its exit status is noted, since the terminal's own
         # does not tell it.
         ready = os.path.join(directory, "ready")
-        game = ("while [ ! -e '%s' ]; do sleep 0.05; done; '%s' -c \"$0\"; "
+        # The terminal's device too, for a test that writes to the terminal itself.
+        self.tty = os.path.join(directory, "tty")
+        game = ("tty > '%s'; while [ ! -e '%s' ]; do sleep 0.05; done; '%s' -c \"$0\"; "
                 "faketime -f '2026-12-23 12:00:00' '%s' --terminal; echo $? > '%s'"
-                % (ready, sys.executable, program, self.status))
+                % (self.tty, ready, sys.executable, program, self.status))
         self.process = subprocess.Popen(command + ["sh", "-c", game, QUICK_ANSWER], env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
