@@ -73,6 +73,8 @@ std::string checkCombination(const Options& options) {
         return options.showPort ? "--show-port needs --show" : "--show-address needs --show";
     if (options.show && options.playPath)
         return "--show and --play cannot both be given";
+    if (options.prizesPath && options.playPath)
+        return "--prizes and --play cannot both be given (a recording holds its prizes)";
     return {};
 }
 
@@ -120,6 +122,11 @@ constexpr OptionRule optionRules[] = {
     {"record", "FILE", "write a recording of the game to FILE (a replay script)",
      [](Options& options, const std::string& value) {
          options.recordPath = value;
+         return std::string();
+     }},
+    {"prizes", "FILE", "play with the prizes in FILE (name;price a line, as a spreadsheet saves)",
+     [](Options& options, const std::string& value) {
+         options.prizesPath = value;
          return std::string();
      }},
     {"play", "FILE", "show the recording in FILE instead of playing",

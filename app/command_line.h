@@ -19,7 +19,8 @@ struct Options {
     bool fullscreen = false;
     std::optional<std::string> recordPath;
     std::optional<std::string> playPath;
-    std::optional<double> speed;  // --play only; 1 when not given
+    std::optional<std::string> prizesPath;  // a host's own prize list
+    std::optional<double> speed;            // --play only; 1 when not given
     std::optional<terminal::GraphicsChoice> terminalGraphics;
     bool calm = false;          // the wheel's flashes at a calm pace
     bool integerScale = false;  // the window scales the picture by whole pixels only

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/prize_file.h"
 #include "game/game_state.h"
 #include "platform/join_code.h"
 #include "platform/platform.h"
@@ -92,9 +93,10 @@ using ShowServer = ww::show::ShowServer;
 struct ShowServer {};
 #endif
 
-// What comes with the game besides the platform: a recording to write, or one to show, and
-// the show's server with its join code.
+// What comes with the game besides the platform: a host's prizes, a recording to write, or one
+// to show, and the show's server with its join code.
 struct Extras {
+    std::vector<ww::Prize> prizes;  // none: the game's own
     std::unique_ptr<ww::ScriptWriter> recording;
     std::optional<ww::Script> shown;
     std::unique_ptr<ShowServer> show;
@@ -128,9 +130,36 @@ bool prepareShow(const ww::Options& options, Extras& extras, std::string& whyNot
 #endif
 }
 
-// Opens the recording's file or reads the recording to show, before any display is taken:
-// a game that cannot be recorded, or a recording that cannot be read, does not start.
+// Says on standard error what there is to say about a prize list before the game starts.
+void tell(const std::vector<std::string>& messages) {
+    for (const std::string& message : messages)
+        std::fprintf(stderr, "warenwette: %s\n", message.c_str());
+}
+
+// The prizes that a recording to show holds, if any.
+bool readShownPrizes(const ww::Options& options, Extras& extras, std::string& whyNot) {
+    if (extras.shown->prizeOrigins.empty())
+        return true;
+    std::vector<std::string> messages;
+    const bool playable = ww::takePrizeList(extras.shown->prizeText, *options.playPath,
+                                            extras.prizes, messages, extras.shown->prizeOrigins);
+    tell(messages);
+    if (!playable)
+        whyNot = "the prize list in " + *options.playPath + " cannot be used";
+    return playable;
+}
+
+// Reads the prize list, opens the recording's file or reads the recording to show, before any
+// display is taken: a game whose prizes cannot be used, that cannot be recorded, or a recording
+// that cannot be read, does not start.
 bool prepareExtras(const ww::Options& options, Extras& extras, std::string& whyNot) {
+    if (options.prizesPath) {
+        std::vector<std::string> messages;
+        const bool read = ww::readPrizeFile(*options.prizesPath, extras.prizes, messages, whyNot);
+        tell(messages);
+        if (!read)
+            return false;
+    }
     if (options.recordPath) {
         extras.recording = ww::ScriptWriter::create(*options.recordPath, whyNot);
         if (!extras.recording)
@@ -139,7 +168,8 @@ bool prepareExtras(const ww::Options& options, Extras& extras, std::string& whyN
     if (options.playPath) {
         ww::FileSource standardInput;
         extras.shown.emplace();
-        if (!ww::readScriptFile(*options.playPath, standardInput, *extras.shown, whyNot))
+        if (!ww::readScriptFile(*options.playPath, standardInput, *extras.shown, whyNot) ||
+            !readShownPrizes(options, extras, whyNot))
             return false;
     }
     return prepareShow(options, extras, whyNot);
@@ -162,15 +192,15 @@ int runWith(ww::Platform& platform, Extras& extras, const ww::Options& options) 
 #endif
     if (extras.recording) {
         ww::RecordingPlatform recorded(platform, *extras.recording);
-        return ww::runProgram(recorded);
+        return ww::runProgram(recorded, extras.prizes);
     }
     if (extras.shown) {
         ww::PlaybackPlatform playback(platform, std::move(extras.shown->keys),
                                       std::move(extras.shown->pauses),
                                       std::move(extras.shown->clock), options.speed.value_or(1));
-        return ww::runProgram(playback);
+        return ww::runProgram(playback, extras.prizes);
     }
-    return ww::runProgram(platform);
+    return ww::runProgram(platform, extras.prizes);
 }
 
 int runOn(ww::Platform& platform, Extras& extras, const ww::Options& options) {
@@ -193,9 +223,12 @@ int play(const ww::Options& options) {
     try {
         if (prepareExtras(options, extras, whyNot))
             platform = choosePlatform(options, extras.join, whyNot);
-        // Only now that the game can start is the recording's file emptied or created.
+        // Only now that the game can start is the recording's file emptied or created; it
+        // begins with the host's prizes, so that it replays alone.
         if (platform && extras.recording && !extras.recording->start(whyNot))
             platform.reset();
+        for (std::size_t at = 0; platform && extras.recording && at < extras.prizes.size(); ++at)
+            extras.recording->prizeLine(ww::prizeLineText(extras.prizes[at]));
     } catch (const std::exception& failure) {
         whyNot = failure.what();
         platform.reset();

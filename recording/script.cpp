@@ -283,9 +283,22 @@ bool readNamedForm(ScriptReader& reader, int line, int column, Script& script, S
             error = unclosed;
             return false;
         }
-        // A prize's name may hold a '}', written twice.
-        if (character == U'}' && !(text.starts_with(prizeForm) && reader.take('}')))
+        // A prize's name may hold a '}' or a '\\', each written after a '\\'.
+        if (character == U'\\' && text.starts_with(prizeForm)) {
+            const ScriptReader::Next escaped = reader.next(character, error);
+            if (escaped == ScriptReader::Next::fault)
+                return false;
+            if (escaped == ScriptReader::Next::end || character == U'\n') {
+                error = unclosed;
+                return false;
+            }
+            if (character != U'}' && character != U'\\') {
+                error = {line, column, "in {Prize ...} a '\\' stands only before '}' or '\\'"};
+                return false;
+            }
+        } else if (character == U'}') {
             break;
+        }
         cut = cut || text.size() >= formTextLimit;
         if (!cut)
             appendUtf8(text, character);

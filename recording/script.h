@@ -3,7 +3,7 @@
 // Enter, {Name} is a named key, {#N} a raw code page 437 code and {{ a literal brace. A recording
 // adds {Clock S}, the game's next clock reading, and {Pause S}, the player's pause before the
 // next key, both in seconds, and, for a game played with a host's own prizes, {Prize LINE} for
-// each prize, LINE as a line of the prize list ("Butter;2"), with "}}" for a "}".
+// each prize, LINE as a line of the prize list ("Butter;2"), "\\}" in it for "}", "\\\\" for "\\".
 
 #include <chrono>
 #include <cstddef>

@@ -143,8 +143,11 @@ std::string clockScriptText(int centiseconds) {
 
 std::string prizeScriptText(std::string_view line) {
     std::string text = "{Prize ";
-    for (char c : line)
-        text += c == '}' ? std::string("}}") : std::string(1, c);
+    for (char c : line) {
+        if (c == '}' || c == '\\')
+            text += '\\';
+        text += c;
+    }
     return text + "}";
 }
 

@@ -19,7 +19,8 @@ namespace ww {
 std::string keyScriptText(Key key);
 /// The script text of one clock reading: {Clock S} with S in seconds since midnight.
 std::string clockScriptText(int centiseconds);
-/// The script text of one line of a prize list: {Prize LINE}, each "}" in it written twice.
+/// The script text of one line of a prize list: {Prize LINE}, each "}" and "\\" in it after a
+/// "\\".
 std::string prizeScriptText(std::string_view line);
 /// The script text of a pause of the player before a key: {Pause S}, or nothing below 0.01 s;
 /// a pause longer than the script holds is written as the longest it holds.

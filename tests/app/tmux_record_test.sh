@@ -2,8 +2,9 @@
 # Records games played for real in an 80 x 25 tmux pane, with the clock running: at every wait
 # the pane must show the last frame of the replay of the recording made so far, and the whole
 # recording replays to the game's end. A game ended by SIGTERM in a round leaves a recording that
-# replays up to that moment. Then --play shows the recorded game in the pane, wait by wait in
-# order, and ends with status 0; a recording cut short stays on its last picture until Esc.
+# replays up to that moment, and so does a game with a host's prizes, after the list is deleted.
+# Then --play shows the recorded game in the pane, wait by wait in order, and ends with status
+# 0; a recording cut short stays on its last picture until Esc.
 # Usage: tmux_record_test.sh WARENWETTE WARENWETTE_REPLAY
 set -u
 
@@ -114,6 +115,30 @@ status=$?
 awk '{ printf "%-40s", $0 }' "$frames/end.txt" | grep -Eq '\? *12 ' ||
     fail "the cut recording's end lacks the typed 12: $(tail -c 80 "$cut")$(cat "$frames/end.txt")"
 cut_frames=$frames
+
+# ---- A host's prizes: recorded, the list deleted, the recording replays alone ---------------------
+# The list as Excel saves it (Windows-1252, ';', CRLF); once the game has started it is gone, and
+# the replay of the recording shows every wait as the pane did, the prize and its price too.
+list=$work/liste.csv
+printf 'Name;Preis\r\n"Kaffee; 500 g";6\r\nK\xe4se;4\r\nSofa;1.299,- \x80\r\n' > "$list"
+own=$work/own.txt
+game_arguments=(--terminal --prizes "$list" --record "$own")
+start_game own
+wait_for_file "$work/own/pid"
+expect_recorded_wait own 0 "$own"
+rm "$list"
+type_line own 1
+expect_recorded_wait own 1 "$own"
+type_line own Anna
+expect_recorded_wait own 2 "$own"  # the first guess, for a prize of the list
+pane_text own | grep -Eq 'Kaffee; 500 g|Käse|Sofa' || fail "the prompt names no prize of the list"
+type_line own 0
+expect_recorded_wait own 3 "$own"  # after the reveal: a guess of 0 is never too high
+pane_text own | grep -Eq 'Wahrenwert beträgt: +(6|4|1299) ' || fail "the reveal shows no price of the list"
+kill -s TERM "$(cat "$work/own/pid")"
+check_terminal_given_back own
+grep -q '^{Prize "Kaffee; 500 g";6}{Prize Käse;4}{Prize Sofa;1299}' "$own" ||
+    fail "the recording does not begin with the list: $(head -c 120 "$own")"
 
 # ---- --play: the recorded game, twice as fast ----------------------------------------------------
 # The recording with the pause before the first key of each answer twice as long at twice the

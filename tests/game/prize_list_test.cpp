@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/prize_list.h"
+#include "tests/support/files.h"
 
 namespace ww {
 namespace {
@@ -245,6 +248,30 @@ TEST(PrizeList, SaysOnceHowManyPricesWereRounded) {
     EXPECT_EQ(roundedPricesLine("l", readPrizeList("A;1,5\n")),
               "l: 1 price with cents was rounded half up to whole units");
     EXPECT_EQ(roundedPricesLine("l", readPrizeList("A;1,00\n")), "");
+}
+
+// The lists a host may start from: two in UTF-8, one as Excel saves it.
+TEST(PrizeList, TheExampleListsReadWithoutAFault) {
+    struct Example {
+        const char* file;
+        std::size_t prizes;
+        Prize first;
+        int rounded;
+    };
+    const Example examples[] = {
+        {"supermarkt.csv", 30, {"Butter, 250 g", 2}, 29},
+        {"haushalt-technik.csv", 30, {"Kaffeevollautomat", 599}, 0},
+        {"excel-liste.csv", 10, {"Gartenstuhl \"Relax\"", 40}, 6},
+    };
+    const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("WARENWETTE_SOURCE_DIR")) / "examples/prizes";
+    for (const Example& example : examples) {
+        const PrizeListReading reading = readPrizeList(testing::readFile(folder / example.file));
+        EXPECT_EQ(prizeFaultLines(example.file, reading), std::vector<std::string>{});
+        ASSERT_EQ(reading.prizes.size(), example.prizes) << example.file;
+        EXPECT_EQ(reading.prizes[0], example.first) << example.file;
+        EXPECT_EQ(reading.roundedPrices, example.rounded) << example.file;
+    }
 }
 
 // Every prize written as a line reads back as itself, the game's own and the awkward ones.

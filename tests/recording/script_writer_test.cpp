@@ -87,15 +87,16 @@ TEST(ScriptForms, ClockReadingsAndPausesAreReadWhereTheyStand) {
 TEST(ScriptForms, PrizeLinesAreKeptWithThePlaceOfTheirText) {
     Script script;
     ScriptError error;
-    ASSERT_TRUE(parseScript(prizeScriptText("Butter;2") + prizeScriptText("A}b {c};3") +
-                                "x\n{Prize \"K; 5\";6}{Prize }",
+    // A '}' typed right after the list is a key of its own.
+    ASSERT_TRUE(parseScript(prizeScriptText("Butter;2") + prizeScriptText("A}b {c}\\;3") +
+                                "}\n{Prize \"K; 5\";6}{Prize }",
                             script, error))
         << error.message;
-    EXPECT_EQ(prizeScriptText("A}b {c};3"), "{Prize A}}b {c}};3}");
-    EXPECT_EQ(script.prizeText, "Butter;2\nA}b {c};3\n\"K; 5\";6\n");
+    EXPECT_EQ(prizeScriptText("A}b {c}\\;3"), "{Prize A\\}b {c\\}\\\\;3}");
+    EXPECT_EQ(script.prizeText, "Butter;2\nA}b {c}\\;3\n\"K; 5\";6\n");
     EXPECT_EQ(script.prizeOrigins,
               (std::vector<std::pair<int, int>>{{1, 8}, {1, 24}, {2, 8}, {2, 24}}));
-    EXPECT_EQ(script.keys, (std::vector<Key>{characterKey('x'), characterKey(keyCode::enter)}));
+    EXPECT_EQ(script.keys, (std::vector<Key>{characterKey('}'), characterKey(keyCode::enter)}));
     EXPECT_TRUE(parseScript("{{Prize x}", script, error));
     EXPECT_EQ(script.prizeText, "");
 }
@@ -106,8 +107,11 @@ TEST(ScriptForms, APrizeLineTooLongOrUnclosedIsRefused) {
     EXPECT_FALSE(parseScript("\n{Prize " + std::string(300, 'x') + ";1}", script, error));
     EXPECT_EQ(error.line, 2);
     EXPECT_EQ(error.message, "{Prize ...} is longer than 256 bytes");
-    EXPECT_FALSE(parseScript("{Prize a}}", script, error));
+    EXPECT_FALSE(parseScript("{Prize a\\}", script, error));
     EXPECT_EQ(error.message, "'{' without its closing '}'");
+    EXPECT_FALSE(parseScript("x{Prize a\\b;1}", script, error));
+    EXPECT_EQ(error.column, 2);
+    EXPECT_EQ(error.message, "in {Prize ...} a '\\' stands only before '}' or '\\'");
     EXPECT_FALSE(parseScript("{Prize a\n;1}", script, error));
     EXPECT_EQ(error.message, "'{' without its closing '}'");
 }
