@@ -23,6 +23,12 @@ constexpr int sixelRows = 6;
 // drops a band of six rows that goes past: larger images go in tiles of whole bands.
 constexpr int largestSixelImage = 1000 / sixelRows * sixelRows;
 
+// The cells before a picture centred in this much room, to the nearest whole cell; never more
+// than the room, which is a cell at least wherever rounding up could pass it.
+int nearestCell(int room, int cell) {
+    return (room / 2 + cell / 2) / cell;
+}
+
 // The rectangle cut into tiles of at most this many lines and columns.
 std::vector<CellRectangle> tiles(const CellRectangle& whole, int lines, int columns) {
     std::vector<CellRectangle> pieces;
@@ -134,6 +140,8 @@ std::optional<std::string> sixelUpdate(const Picture& picture, const PixelPlacem
                                        const std::vector<CellRectangle>& cells,
                                        const std::function<bool()>& stopped) {
     const CellPixels cell = placement.cell;
+    const int pictureRight = pictureWidth * placement.scaleX;
+    const int pictureBottom = pictureHeight * placement.scaleY;
     std::string bytes;
     for (const CellRectangle& changed : cells) {
         for (const CellRectangle& tile :
@@ -141,11 +149,17 @@ std::optional<std::string> sixelUpdate(const Picture& picture, const PixelPlacem
                    std::max(1, largestSixelImage / cell.width))) {
             if (stopped && stopped())
                 return std::nullopt;
-            const int width = tile.columns * cell.width, height = tile.lines * cell.height;
+            // Only the picture's own pixels, in whole bands of six rows where the picture goes
+            // on below: a terminal that shows a band cut short or a pixel left unpainted in its
+            // own way has none to show. The rows past the tile are the picture's too.
+            const int x = tile.column * cell.width, y = tile.line * cell.height;
+            const int width = std::min(tile.columns * cell.width, pictureRight - x);
+            const int rows = tile.lines * cell.height;
+            const int height =
+                std::min((rows + sixelRows - 1) / sixelRows * sixelRows, pictureBottom - y);
             bytes += moveTo(placement.line + tile.line, placement.column + tile.column);
-            bytes += sixelImage(screenColours(picture, placement, tile.column * cell.width,
-                                              tile.line * cell.height, width, height),
-                                width, height);
+            bytes +=
+                sixelImage(screenColours(picture, placement, x, y, width, height), width, height);
         }
     }
     return bytes;
@@ -226,19 +240,17 @@ std::optional<PixelPlacement> placePicture(int lines, int columns, CellPixels ce
     }
     if (scaleX == 0)
         return std::nullopt;
-    const int left = (width - pictureWidth * scaleX) / 2;
-    const int top = (height - pictureHeight * scaleY) / 2;
-    const int right = left + pictureWidth * scaleX, bottom = top + pictureHeight * scaleY;
+    const int pictureRight = pictureWidth * scaleX, pictureBottom = pictureHeight * scaleY;
     PixelPlacement placement{};
     placement.cell = cell;
     placement.scaleX = scaleX;
     placement.scaleY = scaleY;
-    placement.line = top / cell.height;
-    placement.column = left / cell.width;
-    placement.lines = (bottom + cell.height - 1) / cell.height - placement.line;
-    placement.columns = (right + cell.width - 1) / cell.width - placement.column;
-    placement.left = left - placement.column * cell.width;
-    placement.top = top - placement.line * cell.height;
+    // On a cell's corner, so that every image starts where the picture does and paints nothing
+    // beside it: centred to the nearest cell.
+    placement.line = nearestCell(height - pictureBottom, cell.height);
+    placement.column = nearestCell(width - pictureRight, cell.width);
+    placement.lines = (pictureBottom + cell.height - 1) / cell.height;
+    placement.columns = (pictureRight + cell.width - 1) / cell.width;
     return placement;
 }
 

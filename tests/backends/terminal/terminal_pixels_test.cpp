@@ -62,14 +62,15 @@ TEST(TerminalPixels, ThePictureIsScaledByWholePixelsAtFourToThreeWhereItFitsAndC
         PixelPlacement expected;
     };
     const std::vector<Case> cases{
-        // 1000 x 780 pixels above the last line: 3 x 3, 960 x 600 from (20, 90).
-        {40, 100, {10, 20}, {{10, 20}, 3, 3, 4, 2, 31, 96, 0, 10}},
-        // 1920 x 1470: 5 x 6, 1600 x 1200 from (160, 135).
-        {50, 120, {16, 30}, {{16, 30}, 5, 6, 4, 10, 41, 100, 0, 15}},
-        // 3200 x 2670: 10 x 12, 3200 x 2400 from (0, 135).
-        {90, 400, {8, 30}, {{8, 30}, 10, 12, 4, 0, 81, 400, 0, 15}},
-        // 480 x 312: 1 x 1, 320 x 200 from (80, 56), cells that the picture cuts.
-        {25, 80, {6, 13}, {{6, 13}, 1, 1, 4, 13, 16, 54, 2, 4}},
+        // 1000 x 780 pixels above the last line: 3 x 3, 960 x 600, centred from (20, 90), on
+        // the nearest cell's corner (20, 100).
+        {40, 100, {10, 20}, {{10, 20}, 3, 3, 5, 2, 30, 96, 0, 0}},
+        // 1920 x 1470: 5 x 6, 1600 x 1200 from (160, 150), not (160, 135).
+        {50, 120, {16, 30}, {{16, 30}, 5, 6, 5, 10, 40, 100, 0, 0}},
+        // 3200 x 2670: 10 x 12, 3200 x 2400 from (0, 150).
+        {90, 400, {8, 30}, {{8, 30}, 10, 12, 5, 0, 80, 400, 0, 0}},
+        // 480 x 312: 1 x 1, 320 x 200 from (78, 52), cells that the picture's far edges cut.
+        {25, 80, {6, 13}, {{6, 13}, 1, 1, 4, 13, 16, 54, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.lines));
@@ -140,7 +141,7 @@ Picture emptyPicture() {
 }
 
 TEST(TerminalPixels, OnlyTheCellsThatShowAChangedPixelAreSentAgain) {
-    // 3 x 3 in cells of 10 x 20, starting 10 pixels down into the first line of cells.
+    // 3 x 3 in cells of 10 x 20, from the corner of a cell.
     const PixelPlacement placement = *placePicture(40, 100, {10, 20});
     const Picture before = emptyPicture();
     struct Case {
@@ -151,12 +152,12 @@ TEST(TerminalPixels, OnlyTheCellsThatShowAChangedPixelAreSentAgain) {
     const std::vector<Case> cases{
         {"nothing", {}, {}},
         {"the first pixel", {{0, 0}}, {{0, 0, 1, 1}}},
-        // Screen rows 19..21 of pixel row 3 fall into two lines of cells.
-        {"a pixel across two lines", {{5, 3}}, {{0, 1, 2, 1}}},
+        // Screen rows 18..20 of pixel row 6 fall into two lines of cells.
+        {"a pixel across two lines", {{5, 6}}, {{0, 1, 2, 1}}},
         {"a character cell", {{8, 8}, {15, 15}}, {{1, 2, 2, 3}}},
-        {"two places far apart", {{0, 0}, {319, 199}}, {{0, 0, 1, 1}, {30, 95, 1, 1}}},
+        {"two places far apart", {{0, 0}, {319, 199}}, {{0, 0, 1, 1}, {29, 95, 1, 1}}},
         // Neighbouring lines become one rectangle wide enough for both.
-        {"a diagonal", {{0, 4}, {100, 10}}, {{1, 0, 2, 31}}},
+        {"a diagonal", {{0, 4}, {100, 10}}, {{0, 0, 2, 31}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,6 +282,17 @@ class PixelTerminal {
                std::abs(a.blue - b.blue) <= 2;
     }
 
+    // Whether the percentages are the game colour's, each to the nearest percent (as near as
+    // sixel gets).
+    static bool nearestPercents(const int (&percent)[3], Rgb rgb) {
+        const int channels[3] = {rgb.red, rgb.green, rgb.blue};
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(percent[i] * 255 - channels[i] * 100) * 2 > 255)
+                return false;
+        }
+        return true;
+    }
+
     static int number(std::string_view& data) {
         int value = 0;
         while (!data.empty() && data.front() >= '0' && data.front() <= '9') {
@@ -297,11 +309,18 @@ class PixelTerminal {
             ++outside_;
     }
 
+    // One sixel image, painted where the cursor stands, and checked as a strict terminal would
+    // show it: every pixel of its raster painted (a terminal may paint any pixel left out, in
+    // black), no bit set outside it, every colour defined in the image itself as one of the
+    // game's 16 exactly.
     void sixel(std::string_view data) {
         std::vector<Rgb> registers(256);
+        std::vector<bool> defined(256);
         Rgb colour{};
-        const int left = column_ * cell_.width;
-        int x = 0, band = 0;
+        bool selected = false;
+        const int left = column_ * cell_.width, top = line_ * cell_.height;
+        int x = 0, band = 0, rasterWidth = 0, rasterHeight = 0;
+        std::vector<bool> painted;
         while (!data.empty()) {
             const char c = data.front();
             data.remove_prefix(1);
@@ -314,6 +333,10 @@ class PixelTerminal {
                         data.remove_prefix(1);
                 }
                 largestImage_ = std::max({largestImage_, size[2], size[3]});
+                rasterWidth = size[2];
+                rasterHeight = size[3];
+                painted.assign(static_cast<std::size_t>(rasterWidth) * rasterHeight, false);
+                images_.push_back({left, top, rasterWidth, rasterHeight});
                 continue;
             }
             if (c == '#') {
@@ -330,8 +353,15 @@ class PixelTerminal {
                         return static_cast<std::uint8_t>((p * 255 + 50) / 100);
                     };
                     registers[index] = {byte(percent[0]), byte(percent[1]), byte(percent[2])};
+                    defined[index] = true;
+                    if (index >= colourCount || !nearestPercents(percent, colourRgb(index)))
+                        ++inexactColours_;
+                    continue;
                 }
+                if (!defined[index])
+                    ++undefinedColours_;
                 colour = registers[index];
+                selected = true;
                 continue;
             }
             if (c == '$') {
@@ -349,13 +379,23 @@ class PixelTerminal {
                 bits = data.front();
                 data.remove_prefix(1);
             }
+            if (!selected)
+                ++undefinedColours_;
             for (int i = 0; i < repeat; ++i, ++x) {
                 for (int bit = 0; bit < 6; ++bit) {
-                    if ((bits - 63) >> bit & 1)
-                        paint(left + x, line_ * cell_.height + band * 6 + bit, colour);
+                    if (((bits - 63) >> bit & 1) == 0)
+                        continue;
+                    const int y = band * 6 + bit;
+                    if (x >= rasterWidth || y >= rasterHeight) {
+                        ++beyondRaster_;
+                        continue;
+                    }
+                    painted[static_cast<std::size_t>(y) * rasterWidth + x] = true;
+                    paint(left + x, top + y, colour);
                 }
             }
         }
+        unpainted_ += std::count(painted.begin(), painted.end(), false);
     }
 
     // One escape sequence of the kitty graphics protocol, checked as kitty reads it; the data
@@ -442,9 +482,17 @@ class PixelTerminal {
     int imageLeft_ = 0, imageTop_ = 0, imageWidth_ = 0, imageHeight_ = 0;
 
   public:
-    int outside_ = 0;        // pixels painted beyond the screen
-    int kittyCommands_ = 0;  // whole kitty commands read
-    int largestImage_ = 0;   // the widest or highest sixel image, in pixels
+    struct Image {
+        int left, top, width, height;  // in screen pixels
+    };
+    std::vector<Image> images_;  // every sixel image, where it went
+    long unpainted_ = 0;         // pixels of a sixel image's raster that no colour painted
+    int beyondRaster_ = 0;       // sixels set outside their image's raster
+    int undefinedColours_ = 0;   // sixels in a colour the image had not defined
+    int inexactColours_ = 0;     // colour registers that are not the game's colour exactly
+    int outside_ = 0;            // pixels painted beyond the screen
+    int kittyCommands_ = 0;      // whole kitty commands read
+    int largestImage_ = 0;       // the widest or highest sixel image, in pixels
 };
 
 // A picture like the game's: mostly one colour, thin lines that a blurring scale would smear,
@@ -515,6 +563,62 @@ TEST(TerminalPixels, TheBytesShowThePicturePixelForPixelAndThenOnlyWhatChanged) 
             terminal.write(screen.update(picture, placement));
             EXPECT_EQ(terminal.firstDifference(picture, placement), "");
             EXPECT_EQ(terminal.outside_, 0);
+        }
+    }
+}
+
+// Every sixel image paints its raster whole, only inside the picture, in whole bands of six
+// rows except where the picture ends: for the picture drawn whole and then changed at its
+// corners, its edges and in the middle, in cells of a height that 6 divides and of one it does
+// not, at 1 x 1, at 4 x 4 and at 5 x 6 in tiles.
+TEST(TerminalPixels, EverySixelBandIsPaintedWholeAndOnlyInsideThePicture) {
+    const std::vector<Terminal> terminals{
+        {"xterm 100 x 40 with 10 x 20 cells", 40, 100, {10, 20}},
+        {"the font made smaller, 9 x 15", 40, 100, {9, 15}},
+        {"1 x 1 in cells of 7 x 13", 25, 80, {7, 13}},
+        {"4 x 4 in tiles, cells of 9 x 18", 50, 160, {9, 18}},
+        {"5 x 6 in tiles, cells of 8 x 17", 80, 220, {8, 17}},
+        {"cells of 6 x 12, a multiple of six", 60, 120, {6, 12}},
+    };
+    const std::vector<std::vector<std::pair<int, int>>> changes{
+        {},
+        {{0, 0}},
+        {{319, 199}},
+        {{0, 199}, {319, 0}},
+        {{160, 100}, {161, 101}},
+        {{5, 198}, {6, 199}},
+    };
+    for (const Terminal& t : terminals) {
+        SCOPED_TRACE(t.what);
+        const PixelPlacement placement = *placePicture(t.lines, t.columns, t.cell);
+        const int left = placement.column * t.cell.width, top = placement.line * t.cell.height;
+        const int right = left + pictureWidth * placement.scaleX;
+        const int bottom = top + pictureHeight * placement.scaleY;
+        PixelTerminal terminal(t.lines, t.columns, t.cell);
+        PixelScreen screen(PixelProtocol::sixel);
+        Picture picture = testPicture();
+        for (std::size_t step = 0; step < changes.size(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            for (auto [x, y] : changes[step])
+                picture[pixelIndex(x, y)] ^= 8;
+            terminal.write(screen.update(picture, placement));
+            EXPECT_EQ(terminal.firstDifference(picture, placement), "");
+            EXPECT_EQ(terminal.unpainted_, 0);
+            EXPECT_EQ(terminal.beyondRaster_, 0);
+            EXPECT_EQ(terminal.undefinedColours_, 0);
+            EXPECT_EQ(terminal.inexactColours_, 0);
+            EXPECT_EQ(terminal.outside_, 0);
+            EXPECT_LE(terminal.largestImage_, 1000) << "xterm shows no more";
+            EXPECT_FALSE(terminal.images_.empty());
+            for (const auto& image : terminal.images_) {
+                EXPECT_TRUE(image.left >= left && image.top >= top &&
+                            image.left + image.width <= right && image.top + image.height <= bottom)
+                    << "an image at " << image.left << "," << image.top << " of " << image.width
+                    << " x " << image.height << " beside the picture";
+                EXPECT_TRUE(image.height % 6 == 0 || image.top + image.height == bottom)
+                    << "a band cut short at " << image.top + image.height;
+            }
+            terminal.images_.clear();
         }
     }
 }
