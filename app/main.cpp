@@ -1,5 +1,5 @@
 // The program's entry: reads the command line, picks where to play, then runs the one game there,
-// recorded or showing a recording when asked.
+// recorded or playing a recording back when asked.
 
 #include <unistd.h>
 #include <cerrno>
@@ -94,11 +94,11 @@ struct ShowServer {};
 #endif
 
 // What comes with the game besides the platform: a host's prizes, a recording to write, or one
-// to show, and the show's server with its join code.
+// to play back, and the show's server with its join code.
 struct Extras {
     std::vector<ww::Prize> prizes;  // none: the game's own
     std::unique_ptr<ww::ScriptWriter> recording;
-    std::optional<ww::Script> shown;
+    std::optional<ww::Script> playedBack;
     std::unique_ptr<ShowServer> show;
     Join join;
 };
@@ -136,20 +136,21 @@ void tell(const std::vector<std::string>& messages) {
         std::fprintf(stderr, "warenwette: %s\n", message.c_str());
 }
 
-// The prizes that a recording to show holds, if any.
-bool readShownPrizes(const ww::Options& options, Extras& extras, std::string& whyNot) {
-    if (extras.shown->prizeOrigins.empty())
+// The prizes that a recording to play back holds, if any.
+bool readPlayedBackPrizes(const ww::Options& options, Extras& extras, std::string& whyNot) {
+    if (extras.playedBack->prizeOrigins.empty())
         return true;
     std::vector<std::string> messages;
-    const bool playable = ww::takePrizeList(extras.shown->prizeText, *options.playPath,
-                                            extras.prizes, messages, extras.shown->prizeOrigins);
+    const bool playable =
+        ww::takePrizeList(extras.playedBack->prizeText, *options.playPath, extras.prizes, messages,
+                          extras.playedBack->prizeOrigins);
     tell(messages);
     if (!playable)
         whyNot = "the prize list in " + *options.playPath + " cannot be used";
     return playable;
 }
 
-// Reads the prize list, opens the recording's file or reads the recording to show, before any
+// Reads the prize list, opens the recording's file or reads the recording to play back, before any
 // display is taken: a game whose prizes cannot be used, that cannot be recorded, or a recording
 // that cannot be read, does not start.
 bool prepareExtras(const ww::Options& options, Extras& extras, std::string& whyNot) {
@@ -167,15 +168,16 @@ bool prepareExtras(const ww::Options& options, Extras& extras, std::string& whyN
     }
     if (options.playPath) {
         ww::FileSource standardInput;
-        extras.shown.emplace();
-        if (!ww::readScriptFile(*options.playPath, standardInput, *extras.shown, whyNot) ||
-            !readShownPrizes(options, extras, whyNot))
+        extras.playedBack.emplace();
+        if (!ww::readScriptFile(*options.playPath, standardInput, *extras.playedBack, whyNot) ||
+            !readPlayedBackPrizes(options, extras, whyNot))
             return false;
     }
     return prepareShow(options, extras, whyNot);
 }
 
-// Runs the game on the platform, recorded or showing a recording when asked; the exit status.
+// Runs the game on the platform, recorded or playing a recording back when asked; the exit
+// status.
 // A show mirrors the platform to the phones; a recording takes in the phones' keys too.
 int runWith(ww::Platform& platform, Extras& extras, const ww::Options& options) {
 #if WARENWETTE_HAVE_SHOW
@@ -185,19 +187,19 @@ int runWith(ww::Platform& platform, Extras& extras, const ww::Options& options) 
             throw std::runtime_error("this display takes no keys from phones");
         // The server stops (its destructor) before the display its keys go to goes away.
         const std::unique_ptr<ShowServer> server = std::move(extras.show);
-        ww::show::ShowPlatform shown(platform, *server);
+        ww::show::ShowPlatform mirrored(platform, *server);
         server->start(*inbox);
-        return runWith(shown, extras, options);
+        return runWith(mirrored, extras, options);
     }
 #endif
     if (extras.recording) {
         ww::RecordingPlatform recorded(platform, *extras.recording);
         return ww::runProgram(recorded, extras.prizes);
     }
-    if (extras.shown) {
-        ww::PlaybackPlatform playback(platform, std::move(extras.shown->keys),
-                                      std::move(extras.shown->pauses),
-                                      std::move(extras.shown->clock), options.speed.value_or(1));
+    if (extras.playedBack) {
+        ww::PlaybackPlatform playback(
+            platform, std::move(extras.playedBack->keys), std::move(extras.playedBack->pauses),
+            std::move(extras.playedBack->clock), options.speed.value_or(1));
         return ww::runProgram(playback, extras.prizes);
     }
     return ww::runProgram(platform, extras.prizes);

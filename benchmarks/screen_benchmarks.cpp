@@ -1,4 +1,4 @@
-// The screen layer's heaviest work: a screen full of text and a flood fill of the whole picture.
+// The runtime's heaviest work: a screen full of text and a flood fill of the whole picture.
 
 #include <benchmark/benchmark.h>
 

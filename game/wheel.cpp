@@ -37,11 +37,11 @@ void fillSectors(const GameState& state) {
 }
 
 // The busy count is kept for the count it leaves in the game's state: it pauses nothing on a
-// machine of today. The pause the player sees is showFlash's hold.
+// machine of today. The pause the player sees is presentFlash's hold.
 void pauseAfterFlash(GameState& state) {
     for (state.pauseCount = 1; state.pauseCount <= pauseSteps; state.pauseCount += 1) {
     }
-    showFlash();
+    presentFlash();
 }
 
 void printResultLine(const GameState& state, int slot) {

@@ -1,6 +1,6 @@
 #pragma once
 // What a platform gets to show: the pixel picture, the text map beside it and the line editor's
-// cursor. Shared by the screen layer and every backend.
+// cursor. Shared by the runtime and every backend.
 
 #include <algorithm>
 #include <array>

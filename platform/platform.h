@@ -69,7 +69,7 @@ std::optional<Key> typedCharacterKey(char32_t character);
 /// The scan code of Alt with a letter 'A'..'Z' (the PC keyboard's letter positions).
 std::uint8_t altLetterScan(char letter);
 
-/// Why the screen layer asks for the picture to be shown.
+/// Why the runtime asks for the picture to be presented.
 enum class PresentMoment {
     lineEntry,  // a line entry begins: its prompt and "? " are shown
     keyWait,    // a wait for one particular key (or any key) begins

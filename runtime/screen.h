@@ -59,8 +59,8 @@ void closeScreen();
 /// The fatal stop: shows the message, waits for a key, gives the display back, ends the run.
 [[noreturn]] void stopWithError(std::string_view message);
 
-/// Shows the picture and keeps it for one wheel flash.
-void showFlash();
+/// Presents the picture and keeps it for one wheel flash.
+void presentFlash();
 
 /// How long each wheel flash is held: as always, or calm, for players who are sensitive to
 /// flashing: at most three flashes in any second. The pictures are the same either way.

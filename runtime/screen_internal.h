@@ -1,5 +1,5 @@
 #pragma once
-// What the parts of the screen layer share among themselves, and what its tests look into; not
+// What the parts of the runtime share among themselves, and what its tests look into; not
 // for the game, which sees only screen.h.
 
 #include <cstddef>

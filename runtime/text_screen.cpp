@@ -71,7 +71,7 @@ ScreenState& state() {
 
 Platform& platform() {
     if (thePlatform == nullptr)
-        throw std::logic_error("the screen layer has no platform");
+        throw std::logic_error("the runtime has no platform");
     return *thePlatform;
 }
 
@@ -229,7 +229,7 @@ void stopWithError(std::string_view message) {
     detail::confirmAndStop();
 }
 
-void showFlash() {
+void presentFlash() {
     detail::present(PresentMoment::flash);
     detail::platform().hold(theFlashPace == FlashPace::calm ? calmFlashTime : usualFlashTime);
 }

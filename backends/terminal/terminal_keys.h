@@ -1,6 +1,6 @@
 #pragma once
 // Turns what ncurses reads from the terminal (wide characters and its key codes) into the keys
-// the screen layer expects. Pure, so it can be tested without a terminal.
+// the runtime expects. Pure, so it can be tested without a terminal.
 
 #include <cstdint>
 #include <deque>

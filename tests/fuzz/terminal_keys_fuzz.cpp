@@ -1,5 +1,5 @@
 // Feeds the terminal's key decoder arbitrary mixes of characters, ncurses key codes and pauses,
-// and checks that every key it hands on is one the screen layer can take.
+// and checks that every key it hands on is one the runtime can take.
 
 #include <cstddef>
 #include <cstdint>

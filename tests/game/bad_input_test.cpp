@@ -38,7 +38,7 @@ struct Player {
         : platform(std::move(keys), {4320000}) {
         platform.answerWith(std::move(lineAnswer), std::move(waitAnswer));
         platform.limitKeys(200000);
-        platform.onShow = [this](const ScreenView& view, PresentMoment) {
+        platform.onPresent = [this](const ScreenView& view, PresentMoment) {
             // Nothing may be left of a glyph drawn over, nor of the edit cursor's mark.
             if (const std::string faults = testing::cellsNotShowingTheirText(view); !faults.empty())
                 screenFaults.push_back(faults);

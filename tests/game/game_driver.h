@@ -1,5 +1,5 @@
 #pragma once
-// Plays one phase of the game on the recording platform.
+// Plays one phase of the game on the call-log platform.
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@
 
 namespace ww::testing {
 
-/// The layer in graphics mode on a recording platform, and a fresh GameState, for one phase.
+/// The runtime in graphics mode on a call-log platform, and a fresh GameState, for one phase.
 class PhaseRun {
   public:
     explicit PhaseRun(std::vector<Key> keys = {}, std::vector<int> clock = {0});

@@ -24,7 +24,7 @@ inline std::string trimmedRow(int row) {
     return currentFrame().trimmedRow(row);
 }
 
-/// A test of the screen layer on a fresh call-log platform, with the layer closed after it.
+/// A test of the runtime on a fresh call-log platform, with the layer closed after it.
 class LayerTest : public ::testing::Test {
   protected:
     /// A fresh layer in graphics mode whose keyboard holds these keys.

@@ -247,7 +247,7 @@ TEST_F(CursorShapeTest, OverwriteInvertsHalfTheCellAndInsertAllOfIt) {
     for (std::size_t typedSoFar = 1; typedSoFar <= 2; ++typedSoFar)
         platform().pauseAfter(typedSoFar);  // each key typed on its own: shown before each
     std::vector<std::vector<int>> cells;
-    platform().onShow = [&cells](const ScreenView& view, PresentMoment) {
+    platform().onPresent = [&cells](const ScreenView& view, PresentMoment) {
         std::vector<int> cell;
         for (int y = 0; y < 8; ++y)
             cell.push_back(view.picture[pixelIndex(24, y)]);
@@ -270,7 +270,7 @@ TEST_F(CursorShapeTest, TheEditCursorIsPartOfTheViewWhileEditing) {
     for (std::size_t typedSoFar = 1; typedSoFar <= 3; ++typedSoFar)
         platform().pauseAfter(typedSoFar);
     std::vector<std::optional<EditCursor>> cursors;
-    platform().onShow = [&cursors](const ScreenView& view, PresentMoment moment) {
+    platform().onPresent = [&cursors](const ScreenView& view, PresentMoment moment) {
         if (moment != PresentMoment::end)
             cursors.push_back(view.editCursor);
     };
@@ -295,7 +295,7 @@ TEST_F(CursorShapeTest, TheEditedLineAndPositionArePartOfTheView) {
     for (std::size_t typedSoFar = 1; typedSoFar <= 7; ++typedSoFar)
         platform().pauseAfter(typedSoFar);
     std::vector<std::pair<std::string, std::size_t>> lines;
-    platform().onShow = [&lines](const ScreenView& view, PresentMoment) {
+    platform().onPresent = [&lines](const ScreenView& view, PresentMoment) {
         if (view.editedText)
             lines.emplace_back(view.editedText->line, view.editedText->position);
         else
@@ -334,7 +334,7 @@ TEST_F(LineEntryTest, CtrlBreakStopsTooAndTheStopWaitsForTheNextKey) {
 struct BurstCase {
     const char* name;
     std::vector<std::size_t> pausesAfter;  // key counts at which the queue runs dry
-    int shows;                             // during the entry: its start and one per pause
+    int presents;                          // during the entry: its start and one per pause
     int beeps;
 };
 void PrintTo(const BurstCase& c, std::ostream* out) {
@@ -353,11 +353,11 @@ TEST_P(PasteIntoAName, CostsOneUpdateAndOneBeepPerBurst) {
     for (std::size_t count : GetParam().pausesAfter)
         platform().pauseAfter(count);
     locate(1, 1);
-    int shows = 0;
-    platform().onShow = [&shows](const ScreenView&, PresentMoment) { ++shows; };
+    int presents = 0;
+    platform().onPresent = [&presents](const ScreenView&, PresentMoment) { ++presents; };
     ByteString name;
     inputLine("", name);
-    EXPECT_EQ(shows, GetParam().shows);
+    EXPECT_EQ(presents, GetParam().presents);
     EXPECT_EQ(platform().beeps(), GetParam().beeps);
     EXPECT_EQ(name, paste.substr(0, maximumLineLength));
     EXPECT_EQ(platform().keysTaken(), pasted + 1);
@@ -377,10 +377,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PasteIntoAName,
 TEST_F(LineEntryTest, AKeyWaitShowsOncePerBurstOfOtherKeys) {
     start(typed(std::string(10'000, 'J') + std::string(10'000, 'x') + "j"));
     platform().pauseAfter(10'000);
-    int shows = 0;
-    platform().onShow = [&shows](const ScreenView&, PresentMoment) { ++shows; };
+    int presents = 0;
+    platform().onPresent = [&presents](const ScreenView&, PresentMoment) { ++presents; };
     waitForKey("j");
-    EXPECT_EQ(shows, 2);  // the wait's start and the pause
+    EXPECT_EQ(presents, 2);  // the wait's start and the pause
     EXPECT_EQ(platform().keysTaken(), 20'001u);
 }
 

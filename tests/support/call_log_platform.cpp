@@ -41,8 +41,8 @@ void CallLogPlatform::present(const ScreenView& view, PresentMoment moment) {
         ++flashes;
         return;
     }
-    if (onShow)
-        onShow(view, moment);
+    if (onPresent)
+        onPresent(view, moment);
     const bool frameMoment = moment == PresentMoment::lineEntry ||
                              moment == PresentMoment::keyWait || moment == PresentMoment::end;
     if (frameMoment)

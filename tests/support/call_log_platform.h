@@ -59,8 +59,8 @@ class CallLogPlatform : public HeadlessPlatform {
 
     /// The frames at line entries, key waits and the end, in order.
     std::vector<Frame> frames;
-    /// Sees every showing but the flashes, before it is recorded.
-    std::function<void(const ScreenView&, PresentMoment)> onShow;
+    /// Sees every presented picture but the flashes, before it is recorded.
+    std::function<void(const ScreenView&, PresentMoment)> onPresent;
     /// At every line entry, the player the game last said it belongs to (-1 before it said any).
     std::vector<int> lineEntryPlayers;
     /// The wheel's flashes so far.

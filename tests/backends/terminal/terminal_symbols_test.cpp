@@ -1,5 +1,5 @@
 // The compact picture's block symbols: libchafa's choice on small cell patterns, and the wheel
-// before its first spin drawn by the real screen layer.
+// before its first spin drawn by the real runtime.
 
 #include "backends/terminal/terminal_symbols.h"
 
