@@ -6,12 +6,12 @@
 namespace ww {
 namespace {
 
-// The player's keys that end a showing; every other key is ignored.
+// The player's keys that end a playback; every other key is ignored.
 bool endsPlayback(Key key) {
     return key == ctrlKey('C') || key == ctrlBreakKey || key == characterKey(keyCode::escape);
 }
 
-// How often a long pause looks for a key that ends the showing.
+// How often a long pause looks for a key that ends the playback.
 constexpr std::chrono::milliseconds endKeyCheck{100};
 
 }  // namespace
@@ -34,7 +34,7 @@ void PlaybackPlatform::open() {
 void PlaybackPlatform::endIfAsked() {
     while (const std::optional<Key> key = display_.pollKey()) {
         if (endsPlayback(*key))
-            throw ProgramEnd(0, "the player ended the showing");
+            throw ProgramEnd(0, "the player ended the playback");
     }
 }
 
@@ -69,10 +69,10 @@ Key PlaybackPlatform::waitKey() {
         display_.hold(std::min(endKeyCheck, std::chrono::ceil<std::chrono::milliseconds>(left)));
     }
     // A recording that stops before the game's end: its last picture stays until the player
-    // ends the showing.
+    // ends the playback.
     for (;;) {
         if (endsPlayback(display_.waitKey()))
-            throw ProgramEnd(0, "the player ended the showing");
+            throw ProgramEnd(0, "the player ended the playback");
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Shows a recorded game on a real display at the pace it was played: the recording's keys and
-// clock readings go to the game, and the player's own keys only end the showing (Ctrl+C,
+// Plays a recording back on a real display at the pace it was played: the recording's keys and
+// clock readings go to the game, and the player's own keys only end the playback (Ctrl+C,
 // Ctrl+Break, Esc; closing the window ends it as always).
 
 #include <chrono>

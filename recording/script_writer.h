@@ -1,7 +1,7 @@
 #pragma once
-// Writes a game as it is played as a replay script: what the game read, in order, each line
-// on its way to the file as soon as it is known, so that a game cut short leaves everything up
-// to that point.
+// Writes a game as it is played as a recording: the script of what the game read, in order,
+// each line on its way to the file as soon as it is known, so that a game cut short leaves
+// everything up to that point.
 
 #include <chrono>
 #include <functional>
