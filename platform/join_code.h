@@ -11,6 +11,9 @@ namespace ww {
 /// The light margin every reader needs around the code, in modules.
 inline constexpr int qrQuietZone = 4;
 
+/// What every shared screen says under the code.
+inline constexpr const char* joinCaption = "Mitspielen: Code mit dem Handy scannen";
+
 /// The join address and its QR code's modules.
 struct JoinCode {
     std::string address;             // the whole URL, ASCII

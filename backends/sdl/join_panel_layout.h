@@ -1,10 +1,13 @@
 #pragma once
-// Where the window puts the join panel (the QR code with the address under it) beside the
-// picture, and how the panel is laid out: whole screen pixels only, so that every module and
-// every font pixel comes out crisp. Pure arithmetic, without SDL.
+// Where the window puts the join code and its address: the code with its caption in a panel
+// beside the picture, the address in a strip along the window's foot, all in whole screen pixels
+// so that every module and every font pixel comes out crisp. Pure arithmetic, without SDL.
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace ww::sdl {
 
@@ -17,39 +20,68 @@ struct Area {
 /// How the picture is fitted into an area of the window.
 using PictureFit = std::function<Area(const Area&)>;
 
-/// What a panel must hold: the code's modules along each side with the quiet zone, and the
-/// address's length in characters.
+/// What the window shows for phones to join: the code's modules along each side with the quiet
+/// zone, the caption under the code and the address.
 struct PanelContent {
     int modules = 0;
-    int addressLength = 0;
+    std::string caption;
+    std::string address;
 };
 
-/// The panel's inside: the light box, the code in it and the address's lines under the code.
+/// Lines of text in the font, scaled by whole screen pixels.
+struct TextLayout {
+    int x = 0, y = 0;  // the first line's top left corner
+    int scale = 0;     // screen pixels per font pixel
+    std::vector<std::string> lines;
+    friend bool operator==(const TextLayout&, const TextLayout&) = default;
+};
+
+/// The panel's inside: the light box, the code in it and the caption's lines under the code.
 struct PanelLayout {
-    Area light;  // the light box around the code and the text
+    Area light;  // the light box around the code and the caption
     int codeX = 0, codeY = 0;
     int module = 0;  // screen pixels per module
-    int textX = 0, textY = 0;
-    int textScale = 0;   // screen pixels per font pixel
-    int lineLength = 0;  // characters per line
-    int lines = 0;
+    TextLayout caption;
     friend bool operator==(const PanelLayout&, const PanelLayout&) = default;
 };
 
-/// The panel's inside with the largest modules, then the largest text, that fit the area;
-/// nothing when not even the smallest fit.
-std::optional<PanelLayout> layoutPanel(const Area& area, const PanelContent& content);
+/// The address in its light box.
+struct AddressLayout {
+    Area light;
+    TextLayout text;
+    friend bool operator==(const AddressLayout&, const AddressLayout&) = default;
+};
 
-/// The picture and, when there is content for it, the panel with its inside.
+/// The text in lines of at most width characters, broken only after a blank (which the line
+/// then drops) or a "/"; nothing when a piece between them is longer than a line.
+std::optional<std::vector<std::string>> breakLines(std::string_view text, int width);
+
+/// The largest font scale for a window of this height: text about as tall as a television's
+/// smallest, so that it can be read from a sofa.
+int largestTextScale(int windowHeight);
+
+/// The panel's inside with the largest modules, then the largest caption up to largestScale,
+/// that fit the area; nothing when not even the smallest fit.
+std::optional<PanelLayout> layoutPanel(const Area& area, int modules, std::string_view caption,
+                                       int largestScale);
+
+/// The address centred at the foot of a window of this size, in the largest scale up to
+/// largestTextScale at which it fits, in as few lines as that scale allows; nothing when it
+/// does not fit even unscaled.
+std::optional<AddressLayout> layoutAddress(int width, int height, std::string_view address);
+
+/// The picture, and, when there is content for them, the panel and the address.
 struct WindowLayout {
     Area picture;
     std::optional<PanelLayout> panel;
+    std::optional<AddressLayout> address;
 };
 
-/// The picture as fitted into the whole window, with the panel in the room that the fit leaves
-/// at the right or below; where that room is too small for a panel, the picture is fitted into
-/// the window less a panel's room beside it (below it in a window taller than 4:3). Without
-/// content, or where not even that leaves room, only the picture as fitted into the window.
+/// The address along the window's foot, and above it the picture as fitted into the rest with the
+/// panel in the room that the fit leaves at the right or below; where that room is too small for
+/// a panel, the picture is fitted into the rest less a panel's room beside it (below it where the
+/// rest is taller than 4:3). Without content, or where not even that leaves room for both, only
+/// the picture as fitted into the window.
 WindowLayout layoutWindow(int width, int height, const std::optional<PanelContent>& content,
                           const PictureFit& fit);
 

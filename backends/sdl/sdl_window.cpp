@@ -56,9 +56,8 @@ SDL_Rect openingSize(bool withPanel) {
     return size;
 }
 
-// The code's dark modules and the address's font pixels, as runs along each row.
-std::vector<SDL_Rect> darkRuns(const JoinCode& join, const PanelLayout& panel) {
-    std::vector<SDL_Rect> runs;
+// The code's dark modules, as runs along each row.
+void addCodeRuns(const JoinCode& join, const PanelLayout& panel, std::vector<SDL_Rect>& runs) {
     const int side = join.sideWithQuietZone();
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side;) {
@@ -73,22 +72,31 @@ std::vector<SDL_Rect> darkRuns(const JoinCode& join, const PanelLayout& panel) {
                             (x - start) * panel.module, panel.module});
         }
     }
-    const int scale = panel.textScale;
-    for (std::size_t at = 0; at < join.address.size(); ++at) {
-        const int line = static_cast<int>(at) / panel.lineLength;
-        const int column = static_cast<int>(at) % panel.lineLength;
-        const Glyph& glyph = fontGlyph(static_cast<std::uint8_t>(join.address[at]));
-        const int left = panel.textX + column * cellSize * scale;
+}
+
+// The text's font pixels, one square each.
+void addTextRuns(const TextLayout& text, std::vector<SDL_Rect>& runs) {
+    const int scale = text.scale;
+    for (std::size_t line = 0; line < text.lines.size(); ++line) {
         // A font pixel's worth of light above every line.
-        const int top = panel.textY + (line * (cellSize + 1) + 1) * scale;
-        for (int row = 0; row < cellSize; ++row) {
-            for (int bit = 0; bit < cellSize; ++bit) {
-                if ((glyph[static_cast<std::size_t>(row)] & (0x80 >> bit)) != 0)
-                    runs.push_back({left + bit * scale, top + row * scale, scale, scale});
+        const int top = text.y + (static_cast<int>(line) * (cellSize + 1) + 1) * scale;
+        for (std::size_t at = 0; at < text.lines[line].size(); ++at) {
+            const Glyph& glyph = fontGlyph(static_cast<std::uint8_t>(text.lines[line][at]));
+            const int left = text.x + static_cast<int>(at) * cellSize * scale;
+            for (int row = 0; row < cellSize; ++row) {
+                for (int bit = 0; bit < cellSize; ++bit) {
+                    if ((glyph[static_cast<std::size_t>(row)] & (0x80 >> bit)) != 0)
+                        runs.push_back({left + bit * scale, top + row * scale, scale, scale});
+                }
             }
         }
     }
-    return runs;
+}
+
+void fillLight(SDL_Renderer* renderer, const Area& area) {
+    const SDL_Rect light{area.x, area.y, area.w, area.h};
+    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+    SDL_RenderFillRect(renderer, &light);
 }
 
 }  // namespace
@@ -258,7 +266,7 @@ void Window::present() {
         SDL_GetWindowSize(window_.get(), &outputWidth, &outputHeight);
     std::optional<PanelContent> content;
     if (join_)
-        content = PanelContent{join_->sideWithQuietZone(), static_cast<int>(join_->address.size())};
+        content = PanelContent{join_->sideWithQuietZone(), joinCaption, join_->address};
     const WindowLayout layout = layoutWindow(
         std::max(outputWidth, 1), std::max(outputHeight, 1), content, [](const Area& area) {
             const SDL_Rect fit = letterbox(area.w, area.h);
@@ -287,19 +295,21 @@ void Window::present() {
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, pictureTexture_.get(), nullptr, &target);
     }
-    if (layout.panel)
-        drawJoinPanel(*layout.panel);
+    if (layout.panel && layout.address)
+        drawJoin(*layout.panel, *layout.address);
     SDL_RenderPresent(renderer);
     windowStale_ = false;
 }
 
 // Dark on light, as every reader expects of a code.
-void Window::drawJoinPanel(const PanelLayout& panel) const {
+void Window::drawJoin(const PanelLayout& panel, const AddressLayout& address) const {
     SDL_Renderer* renderer = renderer_.get();
-    const SDL_Rect light{panel.light.x, panel.light.y, panel.light.w, panel.light.h};
-    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-    SDL_RenderFillRect(renderer, &light);
-    const std::vector<SDL_Rect> runs = darkRuns(*join_, panel);
+    fillLight(renderer, panel.light);
+    fillLight(renderer, address.light);
+    std::vector<SDL_Rect> runs;
+    addCodeRuns(*join_, panel, runs);
+    addTextRuns(panel.caption, runs);
+    addTextRuns(address.text, runs);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderFillRects(renderer, runs.data(), static_cast<int>(runs.size()));
 }

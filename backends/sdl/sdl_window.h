@@ -18,6 +18,7 @@ union SDL_Event;
 
 namespace ww::sdl {
 
+struct AddressLayout;
 struct PanelLayout;
 
 /// Destroys an SDL window, renderer or texture.
@@ -59,7 +60,7 @@ class Window {
     void uploadPicture();
     void resizeSharpTexture(int width, int height);
     void present();
-    void drawJoinPanel(const PanelLayout& panel) const;
+    void drawJoin(const PanelLayout& panel, const AddressLayout& address) const;
 
     Owned<SDL_Window> window_;
     Owned<SDL_Renderer> renderer_;

@@ -112,10 +112,11 @@ def letterbox(width, height):
     return (width - w) // 2, (height - h) // 2, w, h
 
 
-def picture_from_window(ppm):
-    """The 320 x 200 picture seen in a window screenshot: the centre of every picture pixel."""
+def picture_from_window(ppm, place=None):
+    """The 320 x 200 picture seen in a window screenshot: the centre of every picture pixel, in
+    the place given as (left, top, width, height), else in the window's letterbox."""
     width, height, pixels = read_ppm(ppm)
-    left, top, w, h = letterbox(width, height)
+    left, top, w, h = place or letterbox(width, height)
     out = bytearray()
     for y in range(HEIGHT):
         sy = top + int((y + 0.5) * h / HEIGHT)
@@ -166,12 +167,12 @@ def differing_pixels(a, b):
 class Display:
     """A private Xvfb with a German keyboard layout."""
 
-    def __init__(self):
+    def __init__(self, screen="1280x1024"):
         read_end, write_end = os.pipe()
         # -noreset: otherwise the server resets, and forgets the layout, whenever its last
         # client leaves, as setxkbmap does before the game connects.
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
              "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:

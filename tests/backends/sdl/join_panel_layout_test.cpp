@@ -1,5 +1,6 @@
-// Where the window puts the join panel: in the room beside or below the picture when there is
-// enough, else beside a picture made smaller, never over it, always in whole screen pixels.
+// Where the window puts the join code and its address: the code with its caption beside or below
+// the picture where the window has room, else beside a picture made smaller, the address along
+// the foot broken only at a "/", never over the picture, always in whole screen pixels.
 
 #include "backends/sdl/join_panel_layout.h"
 
@@ -8,6 +9,8 @@
 #include <optional>
 #include <ostream>
 
+#include "platform/join_code.h"
+
 namespace ww::sdl {
 
 void PrintTo(const Area& area, std::ostream* out) {
@@ -15,6 +18,8 @@ void PrintTo(const Area& area, std::ostream* out) {
 }
 
 namespace {
+
+using Lines = std::vector<std::string>;
 
 // The window's own fit: the largest 4:3 area, centred.
 Area letterbox(const Area& area) {
@@ -26,41 +31,88 @@ Area letterbox(const Area& area) {
     return {area.x + (area.w - fit.w) / 2, area.y + (area.h - fit.h) / 2, fit.w, fit.h};
 }
 
-// A version 3 code with its quiet zone, and an address of a typical length.
-constexpr PanelContent typical{37, 52};
+// A version 4 code with its quiet zone, for an address on a home network.
+const std::string address = "http://192.168.178.123:8437/0123456789abcdef0123456789abcdef/";
+const PanelContent typical{41, joinCaption, address};
 
 bool overlap(const Area& a, const Area& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+bool inside(const Area& inner, const Area& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The text's lines, each as wide as its characters, as the areas they cover.
+Area textArea(const TextLayout& text) {
+    std::size_t longest = 0;
+    for (const std::string& line : text.lines)
+        longest = std::max(longest, line.size());
+    return {text.x, text.y, static_cast<int>(longest) * 8 * text.scale,
+            (static_cast<int>(text.lines.size()) * 9 + 1) * text.scale};
+}
+
 struct SizeCase {
     int width, height;
     Area picture;
-    std::optional<Area> light;  // the panel's light box, where there is a panel
-    int module;
+    int module;  // 0: no code at all
+    int captionScale;
+    Lines caption;
+    int addressScale;
+    Lines address;
 };
 
-TEST(JoinPanelLayoutTest, PanelGoesWhereTheWindowHasRoom) {
+TEST(JoinPanelLayoutTest, CodeAndAddressGoWhereTheWindowHasRoom) {
+    const Lines oneLine{address};
+    const Lines atTheSlash{"http://192.168.178.123:8437/", "0123456789abcdef0123456789abcdef/"};
     const SizeCase cases[] = {
-        // 16:9: the picture as without a panel, the panel in the room at its right.
-        {1280, 720, {160, 0, 960, 720}, Area{1126, 222, 148, 276}, 4},
-        {1920, 1080, {240, 0, 1440, 1080}, Area{1689, 333, 222, 414}, 6},
-        // 4:3 has no room: the picture moves aside for a quarter of the window.
-        {960, 720, {0, 90, 720, 540}, Area{729, 153, 222, 414}, 6},
+        // A television: the picture as large as above the address, the code beside it in 12
+        // pixels a module, the caption and the address in 24 pixels a line.
+        {1920,
+         1080,
+         {0, 0, 1384, 1038},
+         12,
+         3,
+         {"Mitspielen: Code", "mit dem Handy", "scannen"},
+         3,
+         oneLine},
+        {1280,
+         720,
+         {0, 0, 923, 692},
+         8,
+         2,
+         {"Mitspielen: Code", "mit dem Handy", "scannen"},
+         2,
+         oneLine},
+        // 4:3 has no room: the picture moves aside for a quarter of the window; the address
+        // breaks at the slash before the secret.
+        {960,
+         720,
+         {0, 67, 720, 540},
+         5,
+         2,
+         {"Mitspielen:", "Code mit dem", "Handy", "scannen"},
+         2,
+         atTheSlash},
         // Taller than 4:3: the room below the picture.
-        {720, 960, {0, 210, 720, 540}, Area{286, 762, 148, 185}, 4},
-        // Too small for any panel: the picture as without one.
-        {160, 120, {0, 0, 160, 120}, std::nullopt, 0},
+        {720, 960, {0, 0, 720, 540}, 8, 1, {joinCaption}, 2, atTheSlash},
+        // Too small for the code or the secret in one piece: the picture as without them.
+        {160, 120, {0, 0, 160, 120}, 0, 0, {}, 0, {}},
     };
     for (const SizeCase& size : cases) {
         const WindowLayout layout = layoutWindow(size.width, size.height, typical, letterbox);
         SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
         EXPECT_EQ(layout.picture, size.picture);
-        ASSERT_EQ(layout.panel.has_value(), size.light.has_value());
-        if (layout.panel) {
-            EXPECT_EQ(layout.panel->light, *size.light);
-            EXPECT_EQ(layout.panel->module, size.module);
-        }
+        ASSERT_EQ(layout.panel.has_value(), size.module > 0);
+        ASSERT_EQ(layout.address.has_value(), size.module > 0);
+        if (!layout.panel)
+            continue;
+        EXPECT_EQ(layout.panel->module, size.module);
+        EXPECT_EQ(layout.panel->caption.scale, size.captionScale);
+        EXPECT_EQ(layout.panel->caption.lines, size.caption);
+        EXPECT_EQ(layout.address->text.scale, size.addressScale);
+        EXPECT_EQ(layout.address->text.lines, size.address);
     }
 }
 
@@ -70,36 +122,49 @@ TEST(JoinPanelLayoutTest, WithoutAJoinCodeThePictureFillsTheWindowAsAlways) {
         const WindowLayout layout = layoutWindow(width, height, std::nullopt, letterbox);
         EXPECT_EQ(layout.picture, letterbox({0, 0, width, height}));
         EXPECT_FALSE(layout.panel);
+        EXPECT_FALSE(layout.address);
     }
 }
 
-// Over many sizes: the panel lies inside the window and off the picture, holds the whole code
-// in whole pixels and every character of the address.
-TEST(JoinPanelLayoutTest, PanelNeverCoversThePictureAndHoldsEverything) {
+// Over many sizes: the panel and the address lie inside the window, off the picture and off each
+// other, hold the whole code in whole pixels, every word of the caption under the code and every
+// character of the address, broken only after a "/".
+TEST(JoinPanelLayoutTest, NothingCoversThePictureAndEverythingIsThere) {
     for (int width = 160; width <= 2600; width += 37) {
         for (int height = 120; height <= 1700; height += 41) {
             const WindowLayout layout = layoutWindow(width, height, typical, letterbox);
             SCOPED_TRACE(::testing::Message() << width << "x" << height);
+            const Area window{0, 0, width, height};
             ASSERT_GE(layout.picture.w, 1);
-            ASSERT_GE(layout.picture.x, 0);
-            ASSERT_LE(layout.picture.x + layout.picture.w, width);
-            ASSERT_LE(layout.picture.y + layout.picture.h, height);
+            ASSERT_TRUE(inside(layout.picture, window));
+            ASSERT_EQ(layout.panel.has_value(), layout.address.has_value());
             if (!layout.panel)
                 continue;
             const PanelLayout& panel = *layout.panel;
-            const Area& light = panel.light;
-            ASSERT_FALSE(overlap(light, layout.picture));
-            ASSERT_GE(light.x, 0);
-            ASSERT_GE(light.y, 0);
-            ASSERT_LE(light.x + light.w, width);
-            ASSERT_LE(light.y + light.h, height);
+            const AddressLayout& foot = *layout.address;
+            for (const Area& box : {panel.light, foot.light}) {
+                ASSERT_TRUE(inside(box, window));
+                ASSERT_FALSE(overlap(box, layout.picture));
+            }
+            ASSERT_FALSE(overlap(panel.light, foot.light));
             ASSERT_GE(panel.module, 2);
-            ASSERT_EQ(light.w, panel.module * typical.modules);
-            ASSERT_GE(panel.lines * panel.lineLength, typical.addressLength);
-            ASSERT_LT((panel.lines - 1) * panel.lineLength, typical.addressLength);
-            ASSERT_LE(panel.textX + panel.lineLength * 8 * panel.textScale, light.x + light.w);
-            ASSERT_EQ(panel.textY, light.y + light.w);
-            ASSERT_LE(panel.textY + panel.lines * 9 * panel.textScale, light.y + light.h);
+            const int side = panel.module * typical.modules;
+            ASSERT_EQ(panel.light.w, side);
+            ASSERT_EQ(panel.caption.y, panel.codeY + side);
+            ASSERT_TRUE(inside(textArea(panel.caption), panel.light));
+            ASSERT_TRUE(inside(textArea(foot.text), foot.light));
+            std::string caption;
+            for (const std::string& line : panel.caption.lines)
+                caption += (caption.empty() ? "" : " ") + line;
+            ASSERT_EQ(caption, typical.caption);
+            std::string joined;
+            for (std::size_t line = 0; line < foot.text.lines.size(); ++line) {
+                if (line + 1 < foot.text.lines.size()) {
+                    ASSERT_EQ(foot.text.lines[line].back(), '/');
+                }
+                joined += foot.text.lines[line];
+            }
+            ASSERT_EQ(joined, typical.address);
         }
     }
 }
@@ -111,34 +176,67 @@ TEST(JoinPanelLayoutTest, PanelFollowsThePicturesOwnFit) {
         return Area{area.x + (area.w - 320 * times) / 2, area.y + (area.h - 200 * times) / 2,
                     320 * times, 200 * times};
     };
+    // Three times fits above the address, moved to the left for the code.
     const WindowLayout wide = layoutWindow(1280, 720, typical, wholeMultiples);
-    EXPECT_EQ(wide.picture, (Area{160, 60, 960, 600}));
+    EXPECT_EQ(wide.picture, (Area{0, 46, 960, 600}));
     ASSERT_TRUE(wide.panel);
-    EXPECT_GE(wide.panel->light.x, 1120);
+    EXPECT_GE(wide.panel->light.x, 960);
     // 4:3 has room only beside a picture of 640 x 400.
     const WindowLayout square = layoutWindow(960, 720, typical, wholeMultiples);
-    EXPECT_EQ(square.picture, (Area{40, 160, 640, 400}));
+    EXPECT_EQ(square.picture, (Area{40, 137, 640, 400}));
     ASSERT_TRUE(square.panel);
     EXPECT_GE(square.panel->light.x, 680);
 }
 
 TEST(JoinPanelLayoutTest, PanelTakesTheLargestModulesThenTheLargestText) {
-    // 37 modules of 5 fill 185 of the 188 pixels inside the margins; text of scale 2, 10
-    // characters a line between a module's light at each end, needs 185 + 6 lines of 18 + 2
-    // pixels, which still fits 388.
-    const auto panel = layoutPanel({0, 0, 200, 400}, typical);
+    // 41 modules of 5 fill 205 of the 208 pixels inside the margins; a caption of scale 2 has
+    // 12 characters a line between a module's light at each end, 4 lines of 18 pixels and 2
+    // under them, which still fits 388.
+    const auto panel = layoutPanel({0, 0, 220, 400}, 41, joinCaption, 3);
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->module, 5);
-    EXPECT_EQ(panel->textScale, 2);
-    EXPECT_EQ(panel->lineLength, 10);
-    EXPECT_EQ(panel->lines, 6);
-    EXPECT_EQ(panel->light, (Area{7, 52, 185, 295}));
-    // No room for the text under modules of 5: smaller modules, not a clipped address.
-    const auto flat = layoutPanel({0, 0, 200, 200}, typical);
+    EXPECT_EQ(panel->caption.scale, 2);
+    EXPECT_EQ(panel->caption.lines, (Lines{"Mitspielen:", "Code mit dem", "Handy", "scannen"}));
+    EXPECT_EQ(panel->light, (Area{7, 60, 205, 279}));
+    // Never larger than the window's text.
+    EXPECT_EQ(layoutPanel({0, 0, 220, 400}, 41, joinCaption, 1)->caption.scale, 1);
+    // No room for the caption under modules of 5: smaller modules, not a clipped caption.
+    const auto flat = layoutPanel({0, 0, 220, 220}, 41, joinCaption, 3);
     ASSERT_TRUE(flat);
     EXPECT_EQ(flat->module, 4);
-    EXPECT_FALSE(layoutPanel({0, 0, 60, 400}, typical));
-    EXPECT_FALSE(layoutPanel({0, 0, 200, 400}, {37, 0}));
+    EXPECT_FALSE(layoutPanel({0, 0, 60, 400}, 41, joinCaption, 3));
+    EXPECT_FALSE(layoutPanel({0, 0, 200, 400}, 0, joinCaption, 3));
+}
+
+TEST(JoinPanelLayoutTest, LinesBreakOnlyAfterABlankOrASlash) {
+    const struct {
+        std::string_view text;
+        int width;
+        std::optional<Lines> lines;
+    } cases[] = {
+        {"http://host:1/secret/", 30, Lines{"http://host:1/secret/"}},
+        {"http://host:1/secret/", 14, Lines{"http://host:1/", "secret/"}},
+        // Exactly as wide as the line.
+        {"http://host:1/secret/", 7, Lines{"http://", "host:1/", "secret/"}},
+        {"http://host:1/secret/", 6, std::nullopt},
+        // The blank at a break is dropped, at any width.
+        {"Code mit dem Handy", 8, Lines{"Code mit", "dem", "Handy"}},
+        {"Code mit dem Handy", 9, Lines{"Code mit", "dem Handy"}},
+        {"Code", 4, Lines{"Code"}},
+        {"Code", 0, std::nullopt},
+        {"", 5, Lines{}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(::testing::Message() << test.text << " in " << test.width);
+        EXPECT_EQ(breakLines(test.text, test.width), test.lines);
+    }
+}
+
+TEST(JoinPanelLayoutTest, TextGrowsWithTheWindowByWholeScales) {
+    for (const auto& [height, scale] : {std::pair{100, 1}, std::pair{719, 1}, std::pair{720, 2},
+                                        std::pair{1080, 3}, std::pair{2160, 6}}) {
+        EXPECT_EQ(largestTextScale(height), scale) << height;
+    }
 }
 
 }  // namespace
