@@ -1,6 +1,8 @@
 #include "backends/terminal/terminal_join.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace ww::terminal {
 namespace {
@@ -13,11 +15,31 @@ Cell moduleCell(bool upperDark, bool lowerDark) {
 
 }  // namespace
 
+std::vector<std::string> wrapText(std::string_view text, int width) {
+    std::vector<std::string> lines;
+    const std::size_t most = static_cast<std::size_t>(std::max(1, width));
+    while (text.size() > most) {
+        const std::size_t slash = text.rfind('/', most - 1), blank = text.rfind(' ', most);
+        std::size_t end = most, next = most;
+        if (slash != std::string_view::npos && (blank == std::string_view::npos || slash >= blank))
+            end = next = slash + 1;
+        else if (blank != std::string_view::npos && blank > 0)
+            end = blank, next = blank + 1;
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(next);
+    }
+    if (!text.empty())
+        lines.emplace_back(text);
+    return lines;
+}
+
 JoinPanel joinPanel(const JoinCode& join) {
     const int side = join.sideWithQuietZone();
     const int codeLines = (side + 1) / 2;
-    const int length = static_cast<int>(join.address.size());
-    const int textLines = (length + side - 1) / side;
+    std::vector<std::string> text = wrapText(join.address, side);
+    for (std::string& line : wrapText(joinCaption, side))
+        text.push_back(std::move(line));
+    const int textLines = static_cast<int>(text.size());
     JoinPanel panel;
     panel.extent = {codeLines + textLines, side};
     panel.cells.reserve(static_cast<std::size_t>(panel.extent.lines * side));
@@ -27,11 +49,13 @@ JoinPanel joinPanel(const JoinCode& join) {
             panel.cells.push_back(
                 moduleCell(join.darkAt(column, 2 * line), join.darkAt(column, 2 * line + 1)));
     }
-    for (int at = 0; at < textLines * side; ++at) {
-        const char32_t character =
-            at < length ? static_cast<unsigned char>(join.address[static_cast<std::size_t>(at)])
-                        : U' ';
-        panel.cells.push_back(Cell{character, joinDark, joinLight, true});
+    for (const std::string& line : text) {
+        for (int column = 0; column < side; ++column) {
+            const auto at = static_cast<std::size_t>(column);
+            const char32_t character =
+                at < line.size() ? static_cast<unsigned char>(line[at]) : U' ';
+            panel.cells.push_back(Cell{character, joinDark, joinLight, true});
+        }
     }
     return panel;
 }

@@ -4,6 +4,8 @@
 // beside or below the picture. Pure functions, tested without a terminal.
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/terminal/terminal_cells.h"
@@ -20,8 +22,8 @@ struct Extent {
     friend bool operator==(const Extent&, const Extent&) = default;
 };
 
-/// The panel's cells, line by line: the code with its quiet zone, then the address in text,
-/// wrapped at the code's width, on light.
+/// The panel's cells, line by line: the code with its quiet zone, then the address and the
+/// caption in text, each wrapped at the code's width (the address after a "/"), on light.
 struct JoinPanel {
     Extent extent{0, 0};
     std::vector<Cell> cells;
@@ -33,6 +35,10 @@ struct JoinPanel {
 
 /// The panel for this join code.
 JoinPanel joinPanel(const JoinCode& join);
+
+/// The text in lines of at most width characters: each broken after its last "/" or at its
+/// last blank (which goes) that keeps it within the width, else at the width.
+std::vector<std::string> wrapText(std::string_view text, int width);
 
 /// Where the picture and the panel start when both fit.
 struct JoinArrangement {

@@ -224,34 +224,43 @@ CellPixels usableCell(CellPixels answered, CellPixels kernel, int lines, int col
     return {};
 }
 
-std::optional<PixelPlacement> placePicture(int lines, int columns, CellPixels cell) {
+std::vector<PixelPlacement> picturePlacements(int lines, int columns, CellPixels cell) {
+    std::vector<PixelPlacement> placements;
     if (!windowWithinBounds(lines, columns, cell) || lines < 2)
-        return std::nullopt;
+        return placements;
     // Within the bounds these cannot overflow.
     const int width = columns * cell.width, height = (lines - 1) * cell.height;
-    int scaleX = 0, scaleY = 0;
-    if (const int times = std::min({width / (pictureWidth * aspectWidth),
-                                    height / (pictureHeight * aspectHeight), largestAspectTimes});
-        times > 0) {
-        scaleX = aspectWidth * times;
-        scaleY = aspectHeight * times;
-    } else {
-        scaleX = scaleY = std::min(width / pictureWidth, height / pictureHeight);
-    }
-    if (scaleX == 0)
+    auto place = [&](int scaleX, int scaleY) {
+        const int pictureRight = pictureWidth * scaleX, pictureBottom = pictureHeight * scaleY;
+        PixelPlacement placement{};
+        placement.cell = cell;
+        placement.scaleX = scaleX;
+        placement.scaleY = scaleY;
+        // On a cell's corner, so that every image starts where the picture does and paints
+        // nothing beside it: centred to the nearest cell.
+        placement.line = nearestCell(height - pictureBottom, cell.height);
+        placement.column = nearestCell(width - pictureRight, cell.width);
+        placement.lines = (pictureBottom + cell.height - 1) / cell.height;
+        placement.columns = (pictureRight + cell.width - 1) / cell.width;
+        placements.push_back(placement);
+    };
+    const int times = std::min({width / (pictureWidth * aspectWidth),
+                                height / (pictureHeight * aspectHeight), largestAspectTimes});
+    for (int t = times; t > 0; --t)
+        place(aspectWidth * t, aspectHeight * t);
+    int equal = std::min(width / pictureWidth, height / pictureHeight);
+    if (times > 0)
+        equal = std::min(equal, aspectWidth);
+    for (int scale = equal; scale > 0; --scale)
+        place(scale, scale);
+    return placements;
+}
+
+std::optional<PixelPlacement> placePicture(int lines, int columns, CellPixels cell) {
+    const std::vector<PixelPlacement> placements = picturePlacements(lines, columns, cell);
+    if (placements.empty())
         return std::nullopt;
-    const int pictureRight = pictureWidth * scaleX, pictureBottom = pictureHeight * scaleY;
-    PixelPlacement placement{};
-    placement.cell = cell;
-    placement.scaleX = scaleX;
-    placement.scaleY = scaleY;
-    // On a cell's corner, so that every image starts where the picture does and paints nothing
-    // beside it: centred to the nearest cell.
-    placement.line = nearestCell(height - pictureBottom, cell.height);
-    placement.column = nearestCell(width - pictureRight, cell.width);
-    placement.lines = (pictureBottom + cell.height - 1) / cell.height;
-    placement.columns = (pictureRight + cell.width - 1) / cell.width;
-    return placement;
+    return placements.front();
 }
 
 std::vector<CellRectangle> changedCells(const PixelPlacement& placement, const Picture& before,

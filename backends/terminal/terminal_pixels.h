@@ -45,6 +45,9 @@ CellPixels usableCell(CellPixels answered, CellPixels kernel, int lines, int col
 /// columns; the last line stays free so that no image makes the screen scroll. Nothing when not
 /// even one screen pixel per picture pixel fits, or the window is outside the bounds.
 std::optional<PixelPlacement> placePicture(int lines, int columns, CellPixels cell);
+/// Every placement by whole pixels in such a terminal, the one placePicture chooses first and
+/// then each smaller one down to 1 x 1, each centred: for room beside the picture.
+std::vector<PixelPlacement> picturePlacements(int lines, int columns, CellPixels cell);
 
 /// A rectangle of cells, counted from the placement's top left cell.
 struct CellRectangle {

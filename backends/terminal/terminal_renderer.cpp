@@ -114,6 +114,20 @@ std::optional<JoinArrangement> TerminalRenderer::arrangeJoin(Extent terminal,
     return arrangeJoinPanel(terminal, picture, join_->extent);
 }
 
+// The largest picture that leaves room for the code beside or below it.
+std::optional<TerminalRenderer::PixelsWithJoin> TerminalRenderer::joinBesidePixels(
+    int lines, int columns, CellPixels cell) const {
+    for (PixelPlacement placement : picturePlacements(lines, columns, cell)) {
+        if (const auto arrangement =
+                arrangeJoin({lines - 1, columns}, {placement.lines, placement.columns})) {
+            placement.line = arrangement->picture.line;
+            placement.column = arrangement->picture.column;
+            return PixelsWithJoin{placement, *arrangement};
+        }
+    }
+    return std::nullopt;
+}
+
 void TerminalRenderer::drawJoin(Origin origin, bool cached) {
     for (int line = 0; line < join_->extent.lines; ++line) {
         for (int column = 0; column < join_->extent.columns; ++column) {
@@ -271,19 +285,17 @@ void TerminalRenderer::drawCompact(Origin origin) {
 // are to be drawn instead.
 bool TerminalRenderer::renderPixels(bool synchronized) {
     std::optional<PixelPlacement> placement;
+    std::optional<PixelsWithJoin> join;
     // Pixels need only room for the picture, not for the text grid.
     if (pixels_ && haveView_) {
         const CellPixels cell =
             usableCell(answeredCell_, kernelCellPixels(STDOUT_FILENO), LINES, COLS);
         if (!answerNonsense_)
             placement = placePicture(LINES, COLS, cell);
-    }
-    // The picture moves aside, at its size, for a code in cells; the last line stays free.
-    std::optional<JoinArrangement> join;
-    if (placement &&
-        (join = arrangeJoin({LINES - 1, COLS}, {placement->lines, placement->columns}))) {
-        placement->line = join->picture.line;
-        placement->column = join->picture.column;
+        // The picture moves aside for a code in cells, made smaller where it must be; the last
+        // line stays free.
+        if (placement && (join = joinBesidePixels(LINES, COLS, cell)))
+            placement = join->placement;
     }
     if (!placement) {
         if (pixelPlacement_) {
@@ -305,7 +317,7 @@ bool TerminalRenderer::renderPixels(bool synchronized) {
         pixelColumns_ = COLS;
         cells_.invalidate();
         if (join)
-            drawJoin(join->panel, false);
+            drawJoin(join->arrangement.panel, false);
     }
     // The picture shows the edit cursor itself: the terminal's stays hidden.
     placeCursor(Layout::full, Origin{0, 0});

@@ -95,6 +95,11 @@ class TerminalRenderer {
     void drawCell(int line, int column, const Cell& cell);
     void putCell(int line, int column, const Cell& cell);
     std::optional<JoinArrangement> arrangeJoin(Extent terminal, Extent picture) const;
+    struct PixelsWithJoin {
+        PixelPlacement placement;
+        JoinArrangement arrangement;
+    };
+    std::optional<PixelsWithJoin> joinBesidePixels(int lines, int columns, CellPixels cell) const;
     void drawJoin(Origin origin, bool cached);
     void drawTooSmall();
     void drawFull(Origin origin);

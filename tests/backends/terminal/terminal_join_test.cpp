@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ww::terminal {
 namespace {
@@ -28,9 +29,10 @@ TEST(TerminalJoinTest, HalfBlocksHoldEveryModuleAndTheAddressFollowsOnLight) {
     const JoinPanel panel = joinPanel(code);
     const int side = code.sideWithQuietZone();
     ASSERT_EQ(side, 13);
-    // 7 lines of two modules (the last one's lower half past the quiet zone), 2 of text.
-    ASSERT_EQ(panel.extent, (Extent{7 + 2, 13}));
-    ASSERT_EQ(panel.cells.size(), 9u * 13u);
+    // 7 lines of two modules (the last one's lower half past the quiet zone), 3 of the address
+    // and 3 of the caption.
+    ASSERT_EQ(panel.extent, (Extent{7 + 6, 13}));
+    ASSERT_EQ(panel.cells.size(), 13u * 13u);
     for (int y = 0; y < 14; ++y) {
         for (int x = 0; x < side; ++x) {
             const Cell& cell = panel.at(y / 2, x);
@@ -41,7 +43,7 @@ TEST(TerminalJoinTest, HalfBlocksHoldEveryModuleAndTheAddressFollowsOnLight) {
         }
     }
     std::string text;
-    for (int line = 7; line < 9; ++line) {
+    for (int line = 7; line < 13; ++line) {
         for (int column = 0; column < side; ++column) {
             const Cell& cell = panel.at(line, column);
             EXPECT_TRUE(cell.text);
@@ -49,8 +51,36 @@ TEST(TerminalJoinTest, HalfBlocksHoldEveryModuleAndTheAddressFollowsOnLight) {
             EXPECT_EQ(cell.background, joinLight);
             text += static_cast<char>(cell.character);
         }
+        text += '|';
     }
-    EXPECT_EQ(text, code.address + std::string(26 - code.address.size(), ' '));
+    EXPECT_EQ(text,
+              "http://      |10.1.2.3:9/  |xyz          |"
+              "Mitspielen:  |Code mit dem |Handy scannen|");
+}
+
+TEST(TerminalJoinTest, TextIsWrappedAfterASlashOrAtABlank) {
+    struct Case {
+        std::string text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8437/0123456789abcdef0123456789abcdef/",
+         41,
+         {"http://127.0.0.1:8437/", "0123456789abcdef0123456789abcdef/"}},
+        {"http://10.0.0.2:9/", 18, {"http://10.0.0.2:9/"}},
+        {"abc/defgh", 4, {"abc/", "defg", "h"}},
+        {"Mitspielen: Code mit dem Handy scannen", 41, {"Mitspielen: Code mit dem Handy scannen"}},
+        {"Mitspielen: Code mit dem Handy scannen",
+         16,
+         {"Mitspielen: Code", "mit dem Handy", "scannen"}},
+        {"ab cd", 2, {"ab", "cd"}},
+        {"", 5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
+        EXPECT_EQ(wrapText(c.text, c.width), c.lines);
+    }
 }
 
 struct ArrangeCase {

@@ -84,6 +84,37 @@ TEST(TerminalPixels, ThePictureIsScaledByWholePixelsAtFourToThreeWhereItFitsAndC
     EXPECT_EQ(placePicture(40, 100, {}), std::nullopt) << "the cell size is unknown";
 }
 
+// For room beside the picture: every whole scale from the largest down to 1 x 1, each centred.
+TEST(TerminalPixels, EverySmallerScaleFollowsTheLargest) {
+    struct Case {
+        int lines, columns;
+        CellPixels cell;
+        std::vector<std::pair<int, int>> scales;
+    };
+    const std::vector<Case> cases{
+        {40, 100, {10, 20}, {{3, 3}, {2, 2}, {1, 1}}},
+        {50, 120, {16, 30}, {{5, 6}, {5, 5}, {4, 4}, {3, 3}, {2, 2}, {1, 1}}},
+        {90, 400, {8, 30}, {{10, 12}, {5, 6}, {5, 5}, {4, 4}, {3, 3}, {2, 2}, {1, 1}}},
+        {25, 80, {6, 13}, {{1, 1}}},
+        {25, 40, {6, 13}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.lines));
+        std::vector<std::pair<int, int>> scales;
+        for (const PixelPlacement& placement : picturePlacements(c.lines, c.columns, c.cell)) {
+            scales.emplace_back(placement.scaleX, placement.scaleY);
+            const int room = c.columns * c.cell.width - pictureWidth * placement.scaleX;
+            EXPECT_LE(std::abs(2 * placement.column * c.cell.width - room), c.cell.width)
+                << "not centred at " << placement.scaleX;
+        }
+        EXPECT_EQ(scales, c.scales);
+        if (!scales.empty()) {
+            EXPECT_EQ(picturePlacements(c.lines, c.columns, c.cell).front(),
+                      *placePicture(c.lines, c.columns, c.cell));
+        }
+    }
+}
+
 TEST(TerminalPixels, SizesBeyondARealScreenPlaceNoPicture) {
     struct Case {
         const char* what;
