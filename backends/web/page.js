@@ -1,6 +1,6 @@
 // The page around the game: the canvas, the queue of typed keys (the typing itself is
-// text_input.js), the layout, the beep, the screen reader's line, fullscreen and the line
-// offering a new game and the game's recording at the end. web_platform.cpp calls into
+// text_input.js), the layout, the beep, the screen reader's line, fullscreen, the host's own
+// prize list, and the line offering a new game and the game's recording at the end. web_platform.cpp calls into
 // warenwettePage.
 var warenwettePage = (function () {
   'use strict';
@@ -20,6 +20,13 @@ var warenwettePage = (function () {
   var touchQuery = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
   var calmQuery = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
   var wholePixelsKey = 'warenwette.wholePixels';
+  // A prize list chosen waits for the next game in the session's storage; a list that can be
+  // played is kept in the browser's until the player goes back to the game's own prizes.
+  var chosenPrizesKey = 'warenwette.chosenPrizes';
+  var keptPrizesKey = 'warenwette.prizes';
+  var prizeFileLimit = (1 << 20) + 1;
+  var prizeItems = null;
+  var prizeNote = null;
 
   function element(id) { return document.getElementById(id); }
 
@@ -52,6 +59,86 @@ var warenwettePage = (function () {
   }
 
   function newGame() { window.location.reload(); }
+
+  // A stored list, by its quoted names (the compiler that shrinks the page would rename others).
+  function storedList(storage, key) {
+    try {
+      var list = JSON.parse(window[storage].getItem(key) || 'null');
+      return list && typeof list['name'] === 'string' ? list : null;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  // What the program reads of the lists, by number: the chosen file's bytes and name, the kept
+  // list's lines and name; the chosen file is taken out of storage once read.
+  function readPrizeItems() {
+    if (prizeItems !== null) return prizeItems;
+    var chosen = storedList('sessionStorage', chosenPrizesKey);
+    try { window.sessionStorage.removeItem(chosenPrizesKey); } catch (error) {}
+    var kept = storedList('localStorage', keptPrizesKey);
+    var text = function (value) { return new TextEncoder().encode(String(value)); };
+    var bytes = function (base64) {
+      try {
+        return Uint8Array.from(atob(String(base64)), function (c) { return c.charCodeAt(0); });
+      } catch (error) {
+        return null;
+      }
+    };
+    prizeItems = [chosen && bytes(chosen['data']), chosen && text(chosen['name']),
+                  kept && text(kept['lines']), kept && text(kept['name'])];
+    return prizeItems;
+  }
+
+  // Reads up to one byte past the limit of the file chosen, for the program to check at the
+  // start of the next game.
+  function choosePrizes(file) {
+    file.slice(0, prizeFileLimit).arrayBuffer().then(function (buffer) {
+      var data = new Uint8Array(buffer);
+      var binary = '';
+      for (var at = 0; at < data.length; at += 0x8000) {
+        binary += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+      }
+      try {
+        window.sessionStorage.setItem(chosenPrizesKey,
+          JSON.stringify({ 'name': file.name.slice(0, 255), 'data': btoa(binary) }));
+      } catch (error) {
+        showPrizeMessages('Der Browser l\u00e4sst die Seite die Datei nicht ablegen.');
+        return;
+      }
+      newGame();
+    }, function () {
+      showPrizeMessages('Die Datei ' + file.name + ' kann nicht gelesen werden.');
+    });
+  }
+
+  function resetPrizes() {
+    try { window.localStorage.removeItem(keptPrizesKey); } catch (error) {}
+    newGame();
+  }
+
+  function showPrizeMessages(text) {
+    var box = element('prize-messages');
+    box.textContent = '';
+    text.split('\n').filter(Boolean).forEach(function (line) {
+      var paragraph = document.createElement('p');
+      paragraph.textContent = line;
+      box.appendChild(paragraph);
+    });
+    box.hidden = box.childNodes.length === 0;
+  }
+
+  // Which list is in play: on the page, and said before the first wait's text.
+  function showPrizesInPlay(name, count) {
+    var own = name !== '';
+    var prizes = count === 1 ? ' Preis' : ' Preise';
+    element('prizes-status').textContent = own ? count + prizes + ': ' + name : '45 Spielpreise';
+    element('prizes-status').title = own ? count + prizes + ' aus ' + name : 'Die 45 Preise des Spiels';
+    element('prizes-reset').hidden = !own;
+    prizeNote = own ? 'Es gilt die Preisliste ' + name + ' mit ' + count +
+                      (count === 1 ? ' Preis.' : ' Preisen.')
+                    : 'Es gelten die 45 Preise des Spiels.';
+  }
 
   // The recording of the game as a file to save: made here, from what the game has recorded.
   function saveRecording() {
@@ -318,7 +405,8 @@ var warenwettePage = (function () {
   function speak(news, question) {
     if (news) {
       element('spoken').textContent = '';
-      sayLines(news.split('\n'));
+      sayLines((prizeNote ? [prizeNote] : []).concat(news.split('\n')));
+      prizeNote = null;
     }
     if (question) element('field').setAttribute('aria-label', question);
   }
@@ -336,6 +424,19 @@ var warenwettePage = (function () {
       event.currentTarget.blur();
       toggleWholePixels();
       focusField();
+    });
+    element('prizes').addEventListener('click', function (event) {
+      event.currentTarget.blur();
+      element('prizes-file').click();
+    });
+    element('prizes-file').addEventListener('change', function (event) {
+      var files = event.currentTarget.files;
+      if (files && files.length > 0) choosePrizes(files[0]);
+      focusField();
+    });
+    element('prizes-reset').addEventListener('click', function (event) {
+      event.currentTarget.blur();
+      resetPrizes();
     });
     element('new-game').addEventListener('click', function (event) {
       event.preventDefault();
@@ -370,6 +471,21 @@ var warenwettePage = (function () {
     calm: function () { return calmQuery !== null && calmQuery.matches; },
     showLine: function (text, caret) { typing().showLine(text, caret); },
     record: function (text) { recording += text; },
+    prizeItemSize: function (item) {
+      var piece = readPrizeItems()[item];
+      return piece ? piece.length : -1;
+    },
+    prizeItemCopy: function (item, heap, into, size) {
+      var piece = readPrizeItems()[item];
+      if (piece) heap.set(piece.subarray(0, size), into);
+    },
+    keepPrizes: function (name, lines) {
+      try {
+        window.localStorage.setItem(keptPrizesKey, JSON.stringify({ 'name': name, 'lines': lines }));
+      } catch (error) {}
+    },
+    showPrizeMessages: showPrizeMessages,
+    showPrizesInPlay: showPrizesInPlay,
     takeKey: function () { return keys.length > 0 ? keys.shift() : -1; },
     discardKeys: function () { keys = []; },
     keyArrival: function () {

@@ -6,9 +6,11 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "backends/page_input/page_keys.h"
 #include "backends/page_input/spoken_text.h"
@@ -34,6 +36,17 @@ EM_JS(void, pageSpeak, (const char* news, const char* question),
 // The page keeps the recording as it grows, for the end line's download.
 EM_JS(void, pageRecord, (const char* text), { warenwettePage.record(UTF8ToString(text)); });
 EM_JS(int, pageCalm, (), { return warenwettePage.calm() ? 1 : 0; });
+// The prize lists' pieces by number (the chosen file's bytes and name, the kept list's lines and
+// name): the size of one, -1 when the page has none, and a copy of up to size bytes of it.
+EM_JS(int, pagePrizeItemSize, (int item), { return warenwettePage.prizeItemSize(item); });
+EM_JS(void, pagePrizeItemCopy, (int item, char* into, int size),
+      { warenwettePage.prizeItemCopy(item, HEAPU8, into, size); });
+EM_JS(void, pageKeepPrizes, (const char* name, const char* lines),
+      { warenwettePage.keepPrizes(UTF8ToString(name), UTF8ToString(lines)); });
+EM_JS(void, pageShowPrizeMessages, (const char* text),
+      { warenwettePage.showPrizeMessages(UTF8ToString(text)); });
+EM_JS(void, pageShowPrizesInPlay, (const char* name, int count),
+      { warenwettePage.showPrizesInPlay(UTF8ToString(name), count); });
 EM_JS(void, pageShowLine, (const char* line, int caret),
       { warenwettePage.showLine(UTF8ToString(line), caret); });
 // clang-format on
@@ -130,6 +143,51 @@ bool pageAsksForCalm() {
 
 void recordOnPage(const std::string& text) {
     pageRecord(text.c_str());
+}
+
+namespace {
+
+// One piece of the page's prize lists, at most limit bytes of it.
+std::optional<std::string> prizeItem(int item, std::size_t limit) {
+    const int size = pagePrizeItemSize(item);
+    if (size < 0)
+        return std::nullopt;
+    std::string bytes(std::min(static_cast<std::size_t>(size), limit), '\0');
+    pagePrizeItemCopy(item, bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+// The page's list whose bytes and name are these pieces, if it has one.
+std::optional<PagePrizeList> prizeList(int bytesItem, int nameItem, std::size_t limit) {
+    std::optional<std::string> bytes = prizeItem(bytesItem, limit + 1);
+    if (!bytes)
+        return std::nullopt;
+    return PagePrizeList{prizeItem(nameItem, 255).value_or(""), std::move(*bytes)};
+}
+
+}  // namespace
+
+std::optional<PagePrizeList> takeChosenPrizeFile(std::size_t limit) {
+    return prizeList(0, 1, limit);
+}
+
+std::optional<PagePrizeList> keptPrizeList(std::size_t limit) {
+    return prizeList(2, 3, limit);
+}
+
+void keepPrizeList(const PagePrizeList& list) {
+    pageKeepPrizes(list.name.c_str(), list.bytes.c_str());
+}
+
+void showPrizeMessages(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    pageShowPrizeMessages(text.c_str());
+}
+
+void showPrizesInPlay(const std::string& name, int count) {
+    pageShowPrizesInPlay(name.c_str(), count);
 }
 
 }  // namespace ww

@@ -151,6 +151,9 @@ const Refused refusedLists[] = {
     {"a thousands comma", "Butter;1,299.00\n",
      "1:8: \"1,299.00\" is not a price (write whole units from 1 to 32767, such as 12, 1.299 or "
      "12,99)"},
+    {"a first group of four digits", "Butter;1234.567\n",
+     "1:8: \"1234.567\" is not a price (write whole units from 1 to 32767, such as 12, 1.299 or "
+     "12,99)"},
     {"an exponent", "Butter;1e3\n",
      "1:8: \"1e3\" is not a price (write whole units from 1 to "
      "32767, such as 12, 1.299 or 12,99)"},

@@ -1,6 +1,6 @@
 'use strict';
-// A real show, end to end: the game plays in a window under Xvfb with --show and the clock
-// running, recorded; three phones (Chromium contexts with isMobile and hasTouch) open the
+// A real show, end to end: the game plays in a window under Xvfb with --show, a host's own
+// prize list and the clock running, recorded; three phones (Chromium contexts with isMobile and hasTouch) open the
 // printed address and take seats 1 to 3. Each phone types its own name and guesses, the "j"
 // presses come from the phones, and at every wait the window and each phone's canvas show
 // exactly the last frame of the replay of the recording made so far. On the way: a phone that
@@ -27,6 +27,10 @@ const patience = 60000;
 const width = 320, height = 200;
 const phoneCount = 3;
 const names = ['Anna', 'Bert', 'Cleo'];
+// The host's prizes, none of them below 10 (see the guesses) nor with an x in its name (see the
+// keys out of turn), as the recording begins with them.
+const listFile = 'Name;Preis\nKaffeemaschine;89\nGartenstuhl;39\nFahrrad f\u00fcr Kinder;249\n';
+const listScript = '{Prize Kaffeemaschine;89}{Prize Gartenstuhl;39}{Prize Fahrrad f\u00fcr Kinder;249}';
 let canvasPixels;  // a phone's canvas as RGBA, as the browser page's tests read it
 
 const skipOrFail = skipOrFailFor('show');
@@ -224,8 +228,11 @@ async function main() {
   delete env.SDL_VIDEODRIVER;
   env.ASAN_OPTIONS = (env.ASAN_OPTIONS ? env.ASAN_OPTIONS + ':' : '') + 'detect_leaks=0';
   const recording = path.join(outputDir, 'show.txt');
+  const list = path.join(outputDir, 'liste.csv');
+  fs.writeFileSync(list, listFile);
   const game = spawn(gamePath, ['--window', '--show', '--show-address', '127.0.0.1', '--show-port',
-                                '0', '--record', recording], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+                                '0', '--prizes', list, '--record', recording],
+                     { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '', errors = '', exitStatus = null;
   game.stdout.on('data', (data) => { output += data; });
   game.stderr.on('data', (data) => { errors += data; });
@@ -370,6 +377,9 @@ async function main() {
     }
     for (const [what, done] of [['out of turn', outOfTurn], ['reload', reloaded], ['refusals', refusals]]) {
       if (!done) throw new Error(`the game ended before the ${what} check`);
+    }
+    if (!fs.readFileSync(recording, 'utf8').startsWith(listScript)) {
+      throw new Error('the recording does not begin with the host\'s prizes');
     }
     if (/[xX]/.test(fs.readFileSync(recording, 'utf8'))) {
       throw new Error('keys out of turn or from a flood were typed');

@@ -6,6 +6,8 @@
 #   run.sh firefox REPLAY WORK [PAGE]  the same game in headless Firefox
 #   run.sh view REPLAY WORK [PAGE]   sharp edges, whole pixels, calm flashes and axe-core's
 #                                    audit in headless Chromium
+#   run.sh prizes REPLAY WORK [PAGE] a host's own prize list chosen, kept, played, recorded
+#                                    and reset, in headless Chromium
 #   run.sh site REPLAY WORK [SITE]   the site folder served, installed and played offline in
 #                                    headless Chromium; builds it into WORK/build unless given
 set -euo pipefail
@@ -21,7 +23,7 @@ case "${1:-}" in
 keys)
     exec node --test "$here/keys_test.js"
     ;;
-page | firefox | view | site)
+page | firefox | view | prizes | site)
     [ $# -ge 3 ] || { echo "usage: run.sh $1 REPLAY WORK [PAGE]" >&2; exit 2; }
     test=$1 replay=$2 work=$3 page=${4:-}
     if [ "$test" != firefox ]; then
@@ -56,13 +58,16 @@ page | firefox | view | site)
     if [ "$test" = page ]; then
         exec node "$here/page_test.js" "$page" "$replay" "$work/run"
     fi
+    if [ "$test" = prizes ]; then
+        exec node "$here/prizes_test.js" "$page" "$replay" "$work/prizes"
+    fi
     if [ "$test" = view ]; then
         exec node "$here/view_test.js" "$page" "$replay" "$work/view"
     fi
     exec node "$here/firefox_test.js" "$page" "$replay" "$work/firefox"
     ;;
 *)
-    echo "usage: run.sh keys | run.sh page|firefox|view|site REPLAY WORK [PAGE]" >&2
+    echo "usage: run.sh keys | run.sh page|firefox|view|prizes|site REPLAY WORK [PAGE]" >&2
     exit 2
     ;;
 esac
