@@ -15,10 +15,9 @@
 
 const { spawnSync } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { timeZone, fixedTime, browserOnly, keysOf, playedGame } = require('./played_game');
-const { testArguments, skipOrFailFor, chromiumOrSkip } = require('./test_run');
+const { testArguments, skipOrFailFor, chromiumOrSkip, desktopChromium } = require('./test_run');
 
 const [pagePath, replayPath, outputDir] = testArguments('page_test.js', 'PAGE.html');
 
@@ -430,17 +429,8 @@ async function main() {
   const requests = [];
   const server = await servePage(pagePath, requests);
   const pageUrl = `http://127.0.0.1:${server.address().port}/warenwette.html`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'warenwette-chromium-'));
+  const { context, profile } = await desktopChromium(chromium, chromiumPath, timeZone);
   const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    chromiumSandbox: !asRoot,
-    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-    timezoneId: timeZone,
-    viewport: { width: 1000, height: 600 },
-  });
   const browserRequests = [];
   context.on('request', (request) => browserRequests.push(request.url()));
   const failures = [];

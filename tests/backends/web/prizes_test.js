@@ -13,10 +13,9 @@
 
 const { spawnSync } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { timeZone, fixedTime, playedGame } = require('./played_game');
-const { testArguments, skipOrFailFor, chromiumOrSkip } = require('./test_run');
+const { testArguments, skipOrFailFor, chromiumOrSkip, desktopChromium } = require('./test_run');
 
 const [pagePath, replayPath, outputDir] = testArguments('prizes_test.js', 'PAGE.html');
 const skipOrFail = skipOrFailFor('prizes');
@@ -215,18 +214,7 @@ async function main() {
 // The page served on loopback, in a browser profile of its own, which keeps the page's storage.
 async function open(chromium, chromiumPath) {
   const server = await servePage(pagePath, []);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'warenwette-prizes-'));
-  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    chromiumSandbox: !asRoot,
-    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-    timezoneId: timeZone,
-    viewport: { width: 1000, height: 600 },
-    acceptDownloads: true,
-  });
+  const { context, profile } = await desktopChromium(chromium, chromiumPath, timeZone);
   return { server, profile, context, failures: [] };
 }
 

@@ -37,4 +37,24 @@ function chromiumOrSkip(skipOrFail) {
   }
 }
 
-module.exports = { testArguments, skipOrFailFor, chromiumOrSkip };
+// Headless Chromium with a profile of its own in a new temporary folder, which keeps the page's
+// storage across reloads, as the desktop tests open it: { context, profile }.
+async function desktopChromium(chromium, chromiumPath, timeZone) {
+  const fs = require('fs');
+  const os = require('os');
+  const path = require('path');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'warenwette-chromium-'));
+  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    chromiumSandbox: !asRoot,
+    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    timezoneId: timeZone,
+    viewport: { width: 1000, height: 600 },
+  });
+  return { context, profile };
+}
+
+module.exports = { testArguments, skipOrFailFor, chromiumOrSkip, desktopChromium };
