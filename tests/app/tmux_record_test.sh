@@ -2,9 +2,9 @@
 # Records games played for real in an 80 x 25 tmux pane, with the clock running: at every wait
 # the pane must show the last frame of the replay of the recording made so far, and the whole
 # recording replays to the game's end. A game ended by SIGTERM in a round leaves a recording that
-# replays up to that moment, and so does a game with a host's prizes, after the list is deleted.
-# Then --play shows the recorded game in the pane, wait by wait in order, and ends with status
-# 0; a recording cut short stays on its last picture until Esc.
+# replays up to that moment, and so does a game with a host's prizes after the list is deleted,
+# in the replay and in --play. Then --play shows the recorded game in the pane, wait by wait in
+# order, and ends with status 0; a recording cut short stays on its last picture until Esc.
 # Usage: tmux_record_test.sh WARENWETTE WARENWETTE_REPLAY
 set -u
 
@@ -139,6 +139,13 @@ kill -s TERM "$(cat "$work/own/pid")"
 check_terminal_given_back own
 grep -q '^{Prize "Kaffee; 500 g";6}{Prize Käse;4}{Prize Sofa;1299}' "$own" ||
     fail "the recording does not begin with the list: $(head -c 120 "$own")"
+replay_recording "$own"
+# --play shows it with its prizes, without the list, to its last picture.
+game_arguments=(--terminal --play "$own")
+start_game playown
+expect_frame playown "$frames/end.txt"
+tm send-keys -t playown Escape
+check_terminal_given_back playown
 
 # ---- --play: the recorded game, twice as fast ----------------------------------------------------
 # The recording with the pause before the first key of each answer twice as long at twice the

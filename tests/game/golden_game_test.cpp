@@ -204,32 +204,46 @@ TEST_P(GoldenGame, ShowsItsGoldenFrames) {
     expectGoldenFrames(GetParam(), "", GetParam());
 }
 
+// The scenarios that play the game's own prizes.
+std::vector<std::string> scenariosWithTheGamesPrizes() {
+    std::vector<std::string> names;
+    for (const std::string& name : scenarioNames()) {
+        if (!readFile(fs::path(WARENWETTE_SCENARIOS_DIR) / name / "script.txt")
+                 .starts_with("{Prize "))
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, GoldenGame, ::testing::ValuesIn(scenarioNames()), testName);
+
+class GoldenGameWithAList : public ::testing::TestWithParam<std::string> {};
+
 // The game's own prizes written out as a host's file, and played as a recording keeps a list.
-TEST_P(GoldenGame, ShowsTheSameFramesWithTheBuiltInPrizesAsAList) {
+TEST_P(GoldenGameWithAList, ShowsTheSameFramesWithTheBuiltInPrizesAsAList) {
     const std::string file =
         readFile(fs::path(WARENWETTE_SCENARIOS_DIR).parent_path() / "built-in-prizes.csv");
     std::vector<Prize> prizes;
     std::vector<std::string> messages;
     ASSERT_TRUE(takePrizeList(file, "built-in-prizes.csv", prizes, messages)) << messages[0];
     ASSERT_EQ(prizes, builtInPrizes());
-    if (readFile(fs::path(WARENWETTE_SCENARIOS_DIR) / GetParam() / "script.txt")
-            .starts_with("{Prize "))
-        GTEST_SKIP() << "the scenario brings its own prizes";
     std::string prizeScript;
     for (const Prize& prize : prizes)
         prizeScript += prizeScriptText(prizeLineText(prize));
     expectGoldenFrames(GetParam(), prizeScript, GetParam() + "-built-in-list");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, GoldenGame, ::testing::ValuesIn(scenarioNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scenarios, GoldenGameWithAList,
+                         ::testing::ValuesIn(scenariosWithTheGamesPrizes()), testName);
 
 }  // namespace
 }  // namespace ww
