@@ -36,6 +36,15 @@ struct JoinPanel {
 /// The panel for this join code.
 JoinPanel joinPanel(const JoinCode& join);
 
+/// What the screen of the code before the game says about going on, and about seeing it again.
+inline constexpr std::string_view joinScreenHints[] = {"Weiter mit Enter.",
+                                                       "F2 zeigt den Code wieder."};
+
+/// The code as a screen of its own shows it where there is no room beside the picture: in half
+/// blocks where the terminal has them, else in pairs of cells ("##" dark) where it has the room,
+/// else the address alone; the address, the caption and the hints under it.
+JoinPanel joinScreen(const JoinCode& join, Extent terminal, bool halfBlocks);
+
 /// The text in lines of at most width characters: each broken after its last "/" or at its
 /// last blank (which goes) that keeps it within the width, else at the width.
 std::vector<std::string> wrapText(std::string_view text, int width);

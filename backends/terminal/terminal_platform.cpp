@@ -33,6 +33,8 @@ namespace {
 
 using namespace terminal;
 
+// F2: the game gives it no meaning.
+constexpr Key joinCodeKey = extendedKey(scan::f1 + 1);
 // Local terminals answer within milliseconds; this leaves room for a slow connection.
 constexpr std::chrono::milliseconds probeTimeout{500};
 
@@ -58,6 +60,9 @@ class TerminalPlatform final : public Platform {
   private:
     void probePixels();
     void takeDeliveredKeys();
+    std::optional<Key> pollTypedKey();
+    Key waitTypedKey();
+    void showCodeUntilEnter();
     void read(int timeoutMs);
     bool blind() const { return renderer_->blind(); }
 
@@ -70,6 +75,7 @@ class TerminalPlatform final : public Platform {
     // Keys delivered from other threads; they wake the wait through the signals' pipe, which
     // is there while the mailbox is open.
     KeyMailbox mailbox_{[this] { signals_->wake(); }};
+    bool codeOffered_ = false;  // the code's own screen, where it has no room, before the game
     // Pixels asked for on a terminal that did not say it shows them: said at the end.
     bool unconfirmedPixels_ = false;
 };
@@ -142,15 +148,50 @@ void TerminalPlatform::close() {
 }
 
 void TerminalPlatform::present(const ScreenView& view, PresentMoment moment) {
-    if (session_)
-        renderer_->present(view, moment == PresentMoment::flash);
+    if (!session_)
+        return;
+    renderer_->present(view, moment == PresentMoment::flash);
+    // Before the game's first line entry: where the code has no room beside the picture, it
+    // gets the screen to itself until Enter.
+    if (join_ && !codeOffered_) {
+        codeOffered_ = true;
+        if (!renderer_->joinHasRoom())
+            showCodeUntilEnter();
+    }
+}
+
+// Ctrl+C and Ctrl+Break end the run here, as no game is under way to stop itself.
+void TerminalPlatform::showCodeUntilEnter() {
+    renderer_->showJoinScreen(true);
+    for (;;) {
+        const Key key = waitTypedKey();
+        if (key == characterKey(keyCode::enter))
+            break;
+        if (key == ctrlKey('C') || key == ctrlBreakKey)
+            throw ProgramEnd(0, "stopped at the join code");
+    }
+    renderer_->showJoinScreen(false);
+}
+
+// The code's key shows the code over the picture; the next key takes it away. Neither is the
+// game's.
+std::optional<Key> TerminalPlatform::pollKey() {
+    while (const std::optional<Key> key = pollTypedKey()) {
+        if (renderer_->joinScreenShown())
+            renderer_->showJoinScreen(false);
+        else if (join_ && *key == joinCodeKey)
+            renderer_->showJoinScreen(true);
+        else
+            return key;
+    }
+    return std::nullopt;
 }
 
 void TerminalPlatform::takeDeliveredKeys() {
     input_->queue(mailbox_.take());
 }
 
-std::optional<Key> TerminalPlatform::pollKey() {
+std::optional<Key> TerminalPlatform::pollTypedKey() {
     takeDeliveredKeys();
     // Keys already taken in come first, without reading the terminal again for each of a burst.
     if (input_->empty())
@@ -164,6 +205,14 @@ std::optional<Key> TerminalPlatform::pollKey() {
 Key TerminalPlatform::waitKey() {
     for (;;) {
         if (auto key = pollKey())
+            return *key;
+        read(-1);
+    }
+}
+
+Key TerminalPlatform::waitTypedKey() {
+    for (;;) {
+        if (auto key = pollTypedKey())
             return *key;
         read(-1);
     }

@@ -102,6 +102,7 @@ void TerminalRenderer::usePixels(PixelProtocol protocol, CellPixels cell) {
 
 void TerminalRenderer::showJoin(const JoinCode& join) {
     join_ = joinPanel(join);
+    joinCode_ = join;
     cells_.invalidate();
 }
 
@@ -112,6 +113,42 @@ std::optional<JoinArrangement> TerminalRenderer::arrangeJoin(Extent terminal,
     if (!join_ || !unicode_)
         return std::nullopt;
     return arrangeJoinPanel(terminal, picture, join_->extent);
+}
+
+bool TerminalRenderer::joinHasRoom() const {
+    if (pixels_ && pixelPlacement())
+        return joinBesidePixels(LINES, COLS, usedCell()).has_value();
+    const Layout layout = this->layout();
+    return layout != Layout::tooSmall && arrangeJoin({LINES, COLS}, cellPicture(layout));
+}
+
+void TerminalRenderer::showJoinScreen(bool shown) {
+    if (!joinCode_ || shown == joinScreen_)
+        return;
+    joinScreen_ = shown;
+    render(true);
+}
+
+// The code alone, in the middle; the picture, in pixels or cells, is drawn whole afterwards.
+void TerminalRenderer::drawJoinScreen() {
+    if (pixelPlacement_) {
+        writeToTerminal(pixels_->removeAll());
+        pixels_->forget();
+        pixelPlacement_.reset();
+    }
+    cells_.invalidate();
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    const JoinPanel screen = joinScreen(*joinCode_, {LINES, COLS}, unicode_);
+    const int top = std::max(0, (LINES - screen.extent.lines) / 2);
+    const int left = std::max(0, (COLS - screen.extent.columns) / 2);
+    for (int line = 0; line < std::min(screen.extent.lines, LINES); ++line) {
+        for (int column = 0; column < std::min(screen.extent.columns, COLS - 1); ++column)
+            putCell(top + line, left + column, screen.at(line, column));
+    }
+    placeCursor(Layout::full, Origin{0, 0});
+    wnoutrefresh(stdscr);
+    doupdate();
 }
 
 // The largest picture that leaves room for the code beside or below it.
@@ -283,18 +320,32 @@ void TerminalRenderer::drawCompact(Origin origin) {
 
 // Draws the picture in pixels where the terminal shows them and it fits; false where cells
 // are to be drawn instead.
+CellPixels TerminalRenderer::usedCell() const {
+    return usableCell(answeredCell_, kernelCellPixels(STDOUT_FILENO), LINES, COLS);
+}
+
+// Where the picture goes in pixels, without a code; nothing where cells are to be drawn.
+std::optional<PixelPlacement> TerminalRenderer::pixelPlacement() const {
+    if (answerNonsense_)
+        return std::nullopt;
+    return placePicture(LINES, COLS, usedCell());
+}
+
+Extent TerminalRenderer::cellPicture(Layout layout) const {
+    if (layout == Layout::full)
+        return {fullLines, fullColumns};
+    return {std::min(LINES, compactLines), compactColumns};
+}
+
 bool TerminalRenderer::renderPixels(bool synchronized) {
     std::optional<PixelPlacement> placement;
     std::optional<PixelsWithJoin> join;
     // Pixels need only room for the picture, not for the text grid.
     if (pixels_ && haveView_) {
-        const CellPixels cell =
-            usableCell(answeredCell_, kernelCellPixels(STDOUT_FILENO), LINES, COLS);
-        if (!answerNonsense_)
-            placement = placePicture(LINES, COLS, cell);
+        placement = pixelPlacement();
         // The picture moves aside for a code in cells, made smaller where it must be; the last
         // line stays free.
-        if (placement && (join = joinBesidePixels(LINES, COLS, cell)))
+        if (placement && (join = joinBesidePixels(LINES, COLS, usedCell())))
             placement = join->placement;
     }
     if (!placement) {
@@ -349,6 +400,10 @@ bool TerminalRenderer::writePicture(std::string_view bytes) {
 
 // The one place where a frame is drawn, in the rendering that fits the terminal.
 void TerminalRenderer::render(bool synchronized) {
+    if (joinScreen_) {
+        drawJoinScreen();
+        return;
+    }
     if (renderPixels(synchronized))
         return;
     const Layout layout = this->layout();
@@ -360,13 +415,8 @@ void TerminalRenderer::render(bool synchronized) {
     }
     Origin origin = layoutOrigin(layout, LINES, COLS);
     std::optional<JoinArrangement> join;
-    if (layout != Layout::tooSmall) {
-        const Extent picture = layout == Layout::full
-                                   ? Extent{fullLines, fullColumns}
-                                   : Extent{std::min(LINES, compactLines), compactColumns};
-        if ((join = arrangeJoin({LINES, COLS}, picture)))
-            origin = join->picture;
-    }
+    if (layout != Layout::tooSmall && (join = arrangeJoin({LINES, COLS}, cellPicture(layout))))
+        origin = join->picture;
     if (join && haveView_)
         drawJoin(join->panel, true);
     if (layout == Layout::tooSmall) {

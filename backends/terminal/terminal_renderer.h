@@ -69,6 +69,12 @@ class TerminalRenderer {
     /// Shows this join code beside or below the picture from now on, where there is room for
     /// it (on terminals with block characters).
     void showJoin(const JoinCode& join);
+    /// Whether the join code has room beside or below the picture in the terminal as it is.
+    bool joinHasRoom() const;
+    /// Shows the join code as a screen of its own instead of the picture, or the picture again.
+    void showJoinScreen(bool shown);
+    /// Whether the join code's own screen is shown.
+    bool joinScreenShown() const { return joinScreen_; }
     /// Draws this frame, at once as one update when synchronized.
     void present(const ScreenView& view, bool synchronized);
     /// Draws again after the terminal's size changed, asks for its cell size again, and draws
@@ -102,6 +108,10 @@ class TerminalRenderer {
     std::optional<PixelsWithJoin> joinBesidePixels(int lines, int columns, CellPixels cell) const;
     void drawJoin(Origin origin, bool cached);
     void drawTooSmall();
+    void drawJoinScreen();
+    std::optional<PixelPlacement> pixelPlacement() const;
+    CellPixels usedCell() const;
+    Extent cellPicture(Layout layout) const;
     void drawFull(Origin origin);
     void drawCompact(Origin origin);
     char32_t shownCharacter(char32_t character) const;
@@ -121,6 +131,8 @@ class TerminalRenderer {
     bool haveView_ = false;
     std::unique_ptr<SymbolChooser> symbols_;
     std::optional<JoinPanel> join_;
+    std::optional<JoinCode> joinCode_;
+    bool joinScreen_ = false;
     CellCache cells_;
     int compactFirstRow_ = 0;  // the text row, from 0, on the compact picture's first line
     bool linesAsked_ = false;

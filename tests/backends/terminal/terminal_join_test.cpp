@@ -83,6 +83,64 @@ TEST(TerminalJoinTest, TextIsWrappedAfterASlashOrAtABlank) {
     }
 }
 
+// The code's own screen: the largest form that fits, the hints below or beside it.
+TEST(TerminalJoinTest, TheCodesScreenTakesTheLargestFormThatFits) {
+    const JoinCode code = smallCode();  // 13 modules with the quiet zone
+    auto textOf = [](const JoinPanel& panel, int line) {
+        std::string text;
+        for (int column = 0; column < panel.extent.columns; ++column)
+            text += static_cast<char>(panel.at(line, column).character);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    struct Case {
+        const char* what;
+        Extent terminal;
+        bool halfBlocks;
+        Extent expected;
+        const char* lastLine;  // of the panel, trailing blanks dropped
+    };
+    // Half blocks: 7 lines of code, then 6 of the address and the caption wrapped at 13, an
+    // empty one and 4 of the hints; ASCII: 13 lines 26 wide, 3 of the address and caption, an
+    // empty one and 2 of the hints; the address alone as wide as the terminal.
+    const Case cases[] = {
+        {"half blocks, the hints below", {25, 80}, true, {7 + 6 + 1 + 4, 13}, "Code wieder."},
+        {"half blocks, the hints beside", {13, 80}, true, {13, 13 + 2 + 25}, "Handy scannen"},
+        {"ASCII without the half blocks",
+         {25, 80},
+         false,
+         {13 + 3 + 1 + 2, 26},
+         "F2 zeigt den Code wieder."},
+        {"the address alone", {12, 30}, false, {1 + 2 + 1 + 2, 30}, "F2 zeigt den Code wieder."},
+        {"the address alone, half blocks too large",
+         {10, 12},
+         true,
+         {3 + 4 + 1 + 4, 12},
+         "Code wieder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const JoinPanel panel = joinScreen(code, c.terminal, c.halfBlocks);
+        EXPECT_EQ(panel.extent, c.expected);
+        ASSERT_EQ(panel.cells.size(),
+                  static_cast<std::size_t>(panel.extent.lines * panel.extent.columns));
+        EXPECT_EQ(textOf(panel, panel.extent.lines - 1), c.lastLine);
+    }
+    // In ASCII every module is two cells, "##" on dark where it is dark.
+    const JoinPanel ascii = joinScreen(code, {25, 80}, false);
+    for (int y = 0; y < 13; ++y) {
+        for (int x = 0; x < 26; ++x) {
+            const Cell& cell = ascii.at(y, x);
+            const bool dark = code.darkAt(x / 2, y);
+            EXPECT_EQ(cell.character, dark ? U'#' : U' ') << x << "," << y;
+            EXPECT_EQ(cell.background, dark ? joinDark : joinLight) << x << "," << y;
+        }
+    }
+    // Beside: the hints in the middle of the code's lines.
+    const JoinPanel beside = joinScreen(code, {13, 80}, true);
+    EXPECT_EQ(textOf(beside, 5).substr(15), "Weiter mit Enter.");
+    EXPECT_EQ(textOf(beside, 6).substr(15), "F2 zeigt den Code wieder.");
+}
+
 struct ArrangeCase {
     Extent terminal, picture;
     std::optional<JoinArrangement> expected;

@@ -3,7 +3,7 @@
 # before the game takes the terminal, and where the pane has the room, the code in half blocks
 # beside or below the picture reads back (rebuilt from the captured cells and read by zbarimg)
 # as that address, while the picture shows the replay's frame where the arrangement puts it;
-# where it has no room, the picture is where it always is and no code shows.
+# where it has no room, the code has the screen to itself before the game and on F2.
 # Usage: tmux_join_test.sh WARENWETTE WARENWETTE_REPLAY
 set -u
 
@@ -44,29 +44,49 @@ expect_code() {
 }
 
 # The address, 56 characters, makes a code of 33 modules, 41 with the quiet zone: a panel of 21
-# lines of half blocks and 2 of text, 41 columns wide.
-# Name, pane size, where the compact picture's text is (line, column), whether a code shows.
-while read -r name width height line column code; do
+# lines of half blocks, 2 of the address and 1 of the caption, 41 columns wide.
+# Name, pane size, where the compact picture's text is (line, column).
+while read -r name width height line column; do
     pane_size="$width $height"
     start_game "$name"
     echo "$name: a pane of $width x $height"
-    if expect_frame "$name" "$frames/0001.txt" "$line" "$column"; then
-        if [ "$code" == yes ]; then
-            expect_code "$name"
-        elif [ -n "$(pane_codes "$name")" ]; then
-            fail "$name: a code shows in a pane without room for it"
-        fi
-    fi
+    expect_frame "$name" "$frames/0001.txt" "$line" "$column" && expect_code "$name"
     tm kill-session -t "$name"
 done << 'CASES'
-beside 90 30 2 3 yes
-below 50 50 0 5 yes
-narrow 82 25 0 21 no
+beside 90 30 2 3
+below 50 50 0 5
 CASES
+
+# Without room beside the picture (80 x 25, 82 x 25), the code has the screen to itself before
+# the game, with its caption and the keys to go on and to see it again; after Enter the picture
+# shows without a code; F2 shows the code over it again, and the next key, which the game does
+# not get, takes it away.
+pane_shows() { tm capture-pane -p -t "$1" | grep -qF "$2"; }
+for width in 80 82; do
+    name=screen$width
+    pane_size="$width 25"
+    start_game "$name"
+    echo "$name: a pane of $width x 25"
+    expect_code "$name"
+    for text in "Mitspielen: Code mit dem Handy scannen" "Weiter mit Enter." "F2 zeigt den Code"; do
+        pane_shows "$name" "$text" || fail "$name: the code's screen does not say \"$text\""
+    done
+    tm send-keys -t "$name" -l x  # not Enter: the code stays
+    tm send-keys -t "$name" Enter
+    column=$(((width - 40) / 2))
+    if expect_frame "$name" "$frames/0001.txt" 0 "$column"; then
+        [ -z "$(pane_codes "$name")" ] || fail "$name: a code shows over the picture after Enter"
+        tm send-keys -t "$name" F2
+        expect_code "$name"
+        tm send-keys -t "$name" -l j
+        expect_frame "$name" "$frames/0001.txt" 0 "$column"
+    fi
+    tm kill-session -t "$name"
+done
 
 # The whole picture in half blocks, the code beside it.
 pane_size="380 110"
 start_game full
 expect_code full
 
-tmux_finish "ok: the join code read back as the printed address beside and below the picture, and kept out of a pane without room"
+tmux_finish "ok: the join code read back as the printed address beside and below the picture, and on a screen of its own before the game and on F2 in a pane without room"
