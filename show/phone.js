@@ -1,7 +1,8 @@
 // The phone's side of a show: the live picture from the program, the line that says whose turn
-// it is, the seats, and the typing (the browser page's own, text_input.js) sent as the page's
-// key numbers. The connection comes back by itself after a screen lock, a lost network or a
-// reload, with the seat token kept in the browser's storage.
+// it is, the game's question, the line being edited and the last result as large text, the
+// seats, and the typing (the browser page's own, text_input.js) sent as the page's key numbers.
+// The connection comes back by itself after a screen lock, a lost network or a reload, with the
+// seat token kept in the browser's storage.
 var warenwettePhone = (function () {
   'use strict';
 
@@ -14,18 +15,29 @@ var warenwettePhone = (function () {
   var width = 320, height = 200, cell = 8, columns = 40;
   var wholePicture = 1, cells = 2, scrolledCells = 3;
   var scrollingRows = 24;  // text rows 1..24 scroll, row 25 never does
-  var pingEvery = 3000, retryAfter = 1000;
+  // The program answers every ping at once: a second and a half without a word from it is a
+  // lost connection, which the phone says and opens again.
+  var pingEvery = 1000, lostAfter = 1500, openWithin = 2000, retryAfter = 1000;
+  var hintFor = 4000;
   // As the program allows: at most this many keys a second. It allows bursts of as many, but
   // the phone sends half of that at once: a message that the network or the server's thread
   // holds up brings the next one closer on the server's clock, which must not make it a flood.
   var keyRate = 100, keyBurst = 50;
+  // Below this height (CSS pixels) the picture gives its place to the text.
+  var smallestPicture = 90;
+  var waitHint = 'Bitte warten …';
 
   var context = null, image = null, input = null;
-  var socket = null, pinger = null, ended = false;
+  var socket = null, pinger = null, lostTimer = null, ended = false;
+  var online = false;  // this connection has told the phone its status
+  var lost = false;    // the phone says the connection is lost
   var status = null;
-  var line = '';  // the game's line as this connection told it
-  var waiting = [];  // key numbers not yet sent
-  var allowance = keyBurst, allowanceAt = 0, sendTimer = null;
+  var words = { said: '', asked: '', result: '' };
+  var line = '', caret = 0, insert = false;  // the game's line as this connection told it
+  var waiting = [];     // keys for this connection not yet sent, as {kind, value}
+  var held = [], heldFor = -1;  // keys typed while the connection was lost, and for which entry
+  var endedEntry = -1;  // the game's entry whose Enter (or "j") this phone has sent
+  var allowance = keyBurst, allowanceAt = 0, sendTimer = null, hintTimer = null;
   var storageKey = 'warenwette-seat ' + location.pathname;
 
   function element(id) { return document.getElementById(id); }
@@ -96,36 +108,121 @@ var warenwettePhone = (function () {
     if (state.input === 'line' && state.player === state.seat) return 'Sie sind dran!';
     if (state.input === 'line') return 'Spieler ' + state.player + ' ist dran.';
     if (state.input === 'key') return 'Weiter mit j: jeder Spieler darf.';
-    return 'Bitte warten …';
+    return waitHint;
+  }
+
+  // The turn line: whose turn it is, after a refusal in red; a lost connection instead.
+  function showTurn(refused) {
+    var turn = element('turn');
+    if (ended) return;
+    turn.classList.toggle('lost', lost);
+    turn.classList.toggle('refused', !lost && refused);
+    if (lost) turn.textContent = 'Verbindung verloren';
+    else if (status !== null) turn.textContent = (refused ? 'Nicht Ihr Zug. ' : '') + turnText(status);
+  }
+
+  // A hint for keys that went nowhere: "Bitte warten …", with what they would have typed.
+  function showHint(keys) {
+    var typed = keys.filter(function (key) { return key.kind === warenwetteKeys.kinds.character; })
+      .map(function (key) { return String.fromCodePoint(key.value); }).join('');
+    var hint = element('hint');
+    hint.textContent = typed.trim() === '' ? waitHint : waitHint + ' Nicht getippt: ' + typed;
+    hint.hidden = false;
+    clearTimeout(hintTimer);
+    hintTimer = setTimeout(function () { hint.hidden = true; }, hintFor);
+  }
+
+  // The field holds the game's line where this phone types it, else nothing: also after keys
+  // the game or the phone refused.
+  function keepFieldTrue() { input.showLine(line, caret, insert); }
+
+  // What the game asks, the line being edited with its caret, and the last result.
+  function showController() {
+    var asking = status !== null && status.input !== 'none' && !ended;
+    element('asked').textContent = asking ? words.asked : '';
+    var typing = status !== null && status.typing && status.input === 'line' && !ended;
+    var shown = element('line');
+    shown.hidden = !typing;
+    shown.classList.toggle('insert', insert);
+    shown.classList.toggle('overwrite', !insert);
+    element('before-caret').textContent = line.slice(0, caret);
+    element('caret').textContent = caret < line.length ? line[caret] : ' ';
+    element('after-caret').textContent = line.slice(caret + 1);
+    element('result').textContent = words.result;
+    element('field').setAttribute('aria-label', typing && words.asked ? words.asked : 'Eingabe');
+  }
+
+  // What the screen reader hears, as the browser page says it: the rows the wait added.
+  function sayWords(message) {
+    words = message;
+    if (message.said) {
+      var spoken = element('spoken');
+      spoken.textContent = '';
+      message.said.split('\n').forEach(function (text) {
+        var said = document.createElement('p');
+        said.textContent = text;
+        spoken.appendChild(said);
+      });
+    }
   }
 
   function showStatus(state) {
+    var first = !online;
     status = state;
+    online = true;
+    if (first) lost = false;
     keepToken(state.token);
-    var turn = element('turn');
-    var text = turnText(state);
-    turn.textContent = state.refused ? 'Nicht Ihr Zug. ' + text : text;
-    turn.classList.toggle('refused', state.refused);
+    showTurn(state.refused);
     Array.prototype.forEach.call(document.querySelectorAll('#seats button'), function (button) {
       var seat = Number(button.getAttribute('data-seat'));
       button.setAttribute('aria-pressed', seat === state.seat ? 'true' : 'false');
       button.disabled = seat !== 0 && seat !== state.seat && state.free.indexOf(seat) < 0;
     });
+    if (first) typeHeldKeys();
   }
 
-  function send(text) {
-    if (socket !== null && socket.readyState === WebSocket.OPEN) socket.send(text);
+  // Whether a key ends what the game asks: Enter a line, "j" a wait for it.
+  function endsInput(key) {
+    var kinds = warenwetteKeys.kinds;
+    if (status.input === 'line') return key.kind === kinds.control && key.value === 13;
+    return status.input === 'key' && key.kind === kinds.character && key.value === 106;
+  }
+
+  // A key for the game, now that the phone may type: after this phone's Enter only the next
+  // request of the game takes keys again; the rest is refused with the hint.
+  function takeKey(key) {
+    if (endedEntry === status.entry) return false;
+    waiting.push(key);
+    if (endsInput(key)) endedEntry = status.entry;
+    return true;
+  }
+
+  // Keys typed while the connection was lost go out if it is still this phone's turn.
+  function typeHeldKeys() {
+    var keys = held;
+    held = [];
+    if (keys.length === 0) return;
+    var refused = keys;
+    if (status.typing && status.entry === heldFor) {
+      refused = keys.filter(function (key) { return !takeKey(key); });
+      sendKeys();
+    }
+    if (refused.length > 0) {
+      showHint(refused);
+      keepFieldTrue();
+    }
   }
 
   // Keys go out at once while the rate allows, the rest a little later: a paste is paced.
   function sendKeys() {
     sendTimer = null;
+    if (!online) return;
     var now = Date.now();
     allowance = Math.min(keyBurst, allowance + (now - allowanceAt) * keyRate / 1000);
     allowanceAt = now;
     var count = Math.min(waiting.length, Math.floor(allowance));
-    if (count > 0 && socket !== null && socket.readyState === WebSocket.OPEN) {
-      socket.send('keys ' + waiting.splice(0, count).join(' '));
+    if (count > 0) {
+      socket.send('keys ' + waiting.splice(0, count).map(warenwetteKeys.encode).join(' '));
       allowance -= count;
     }
     if (waiting.length > 0) sendTimer = setTimeout(sendKeys, 100);
@@ -133,8 +230,22 @@ var warenwettePhone = (function () {
 
   function onKey(kind, value) {
     if (ended) return;
-    waiting.push(warenwetteKeys.encode({ kind: kind, value: value }));
-    if (sendTimer === null) sendKeys();
+    var key = { kind: kind, value: value };
+    if (!online) {
+      // Kept for the turn it was typed in, until the connection is back.
+      if (status !== null) held.push(key);
+      else showHint([key]);
+      return;
+    }
+    if (status.typing && takeKey(key)) {
+      if (sendTimer === null) sendKeys();
+      return;
+    }
+    // Not this phone's turn (the program would refuse it too), or its entry is done.
+    var otherTurn = status.input === 'line' && !status.typing;
+    if (otherTurn) showTurn(true);
+    else showHint([key]);
+    keepFieldTrue();
   }
 
   function showEnd() {
@@ -142,53 +253,151 @@ var warenwettePhone = (function () {
     element('screen').classList.add('ended');
     element('end').hidden = false;
     element('turn').textContent = 'Spielende.';
+    element('turn').classList.remove('lost', 'refused');
+    showController();
+  }
+
+  // The connection is gone: said on the turn line, what was not sent kept for the next one.
+  function goOffline() {
+    if (online && status !== null) heldFor = status.entry;
+    online = false;
+    held = waiting.concat(held);
+    waiting = [];
+    clearInterval(pinger);
+    clearTimeout(lostTimer);
+    if (status !== null && !ended) {
+      lost = true;
+      showTurn(false);
+    }
+  }
+
+  // Drops this connection and opens a new one.
+  function reconnect(after) {
+    var old = socket;
+    socket = null;
+    if (old !== null) {
+      old.onopen = old.onmessage = old.onclose = null;
+      old.close();
+    }
+    goOffline();
+    if (!ended) setTimeout(connect, after);
+  }
+
+  // A word from the program: the connection lives on for a while.
+  function heard() {
+    clearTimeout(lostTimer);
+    lostTimer = setTimeout(function () { reconnect(0); }, lostAfter);
   }
 
   function connect() {
-    socket = new WebSocket('ws://' + location.host + location.pathname + 'ws');
+    var opened = socket = new WebSocket('ws://' + location.host + location.pathname + 'ws');
     socket.binaryType = 'arraybuffer';
+    var openTimer = setTimeout(function () { if (socket === opened) reconnect(retryAfter); }, openWithin);
     socket.onopen = function () {
+      clearTimeout(openTimer);
       // A new connection tells the line from an empty field.
       line = '';
-      input.showLine(line, 0);
+      caret = 0;
+      keepFieldTrue();
       var kept = token();
-      socket.send(kept ? 'hello ' + kept : 'hello');
-      pinger = setInterval(function () { send('ping'); }, pingEvery);
+      opened.send(kept ? 'hello ' + kept : 'hello');
+      pinger = setInterval(function () { opened.send('ping'); }, pingEvery);
+      heard();
     };
     socket.onmessage = function (event) {
-      if (typeof event.data !== 'string') return showPicture(new Uint8Array(event.data));
-      var message = JSON.parse(event.data);
-      // The field holds the game's line where this phone may type into it, as the page's does;
-      // each message says what changed of it.
-      if (message.hasOwnProperty('keep')) {
-        line = line.slice(0, message.keep) + message.end;
-        input.showLine(line, message.caret);
-      } else if (message.hasOwnProperty('seat')) {
-        showStatus(message);
+      heard();
+      if (typeof event.data !== 'string') {
+        showPicture(new Uint8Array(event.data));
+      } else {
+        var message = JSON.parse(event.data);
+        // The field holds the game's line where this phone may type into it, as the page's does;
+        // each message says what changed of it.
+        if (message.hasOwnProperty('keep')) {
+          line = line.slice(0, message.keep) + message.end;
+          caret = message.caret;
+          insert = message.insert === true;
+        } else if (message.hasOwnProperty('seat')) {
+          showStatus(message);
+        } else if (message.hasOwnProperty('said')) {
+          sayWords(message);
+        }
+        showController();
       }
+      // After every message from the game the field holds its line.
+      if (status !== null) keepFieldTrue();
     };
     socket.onclose = function (event) {
-      clearInterval(pinger);
-      socket = null;
-      if (event.code === 1001 && event.reason === 'end') return showEnd();
-      if (!ended) {
-        element('turn').textContent = 'Verbinden …';
-        setTimeout(connect, retryAfter);
+      clearTimeout(openTimer);
+      if (event.code === 1001 && event.reason === 'end') {
+        socket = null;
+        goOffline();
+        return showEnd();
       }
+      reconnect(retryAfter);
     };
   }
 
-  // The picture as large as the page leaves room for, at 4:3.
+  // Moves the buttons below the picture, or into the panel beside it.
+  function arrange(beside) {
+    var stage = element('stage'), buttons = element('buttons');
+    stage.classList.toggle('beside', beside);
+    var place = beside ? element('panel') : stage;
+    if (buttons.parentNode !== place || place.lastElementChild !== buttons) place.appendChild(buttons);
+  }
+
+  // The height the panel's text and buttons need, with the controller at its smallest.
+  function textHeight() {
+    var controller = element('controller');
+    controller.style.flex = 'none';
+    controller.style.height = '0px';
+    var needed = 0;
+    Array.prototype.forEach.call(element('panel').children, function (child) {
+      needed += child.offsetHeight;
+    });
+    controller.style.flex = '';
+    controller.style.height = '';
+    return needed;
+  }
+
+  // The picture as large as what the text and the buttons leave, above them or beside them,
+  // whichever gives the larger one; none where it would be too small to see.
   function layout() {
-    var view = window.visualViewport || { width: window.innerWidth, height: window.innerHeight };
-    var stage = element('stage');
-    stage.style.height = view.height + 'px';
-    var used = element('turn').offsetHeight + element('touch-keys').offsetHeight +
-      element('seats').offsetHeight;
-    var pictureWidth = Math.max(0, Math.min(view.width, (view.height - used) * 4 / 3));
-    var frame = element('picture');
-    frame.style.width = pictureWidth + 'px';
-    frame.style.height = pictureWidth * 3 / 4 + 'px';
+    var view = window.visualViewport;
+    var box = view ? { width: view.width, height: view.height, left: view.offsetLeft, top: view.offsetTop }
+                   : { width: window.innerWidth, height: window.innerHeight, left: 0, top: 0 };
+    var stage = element('stage'), panel = element('panel'), frame = element('picture');
+    stage.style.left = box.left + 'px';
+    stage.style.top = box.top + 'px';
+    stage.style.width = box.width + 'px';
+    stage.style.height = box.height + 'px';
+    element('whole-pixels').setAttribute('aria-pressed',
+                                         warenwettePicture.wantsWholePixels() ? 'true' : 'false');
+    frame.style.width = frame.style.height = '0px';
+    arrange(false);
+    var above = warenwettePicture.fit(box.width,
+                                      box.height - textHeight() - element('buttons').offsetHeight);
+    var best = { picture: above, beside: false };
+    if (box.width > box.height) {
+      arrange(true);
+      panel.style.flex = 'none';
+      // The narrowest panel that holds the text and the buttons in the page's height.
+      for (var side = 160; side <= box.width - 160; side += 16) {
+        panel.style.width = side + 'px';
+        if (textHeight() <= box.height) {
+          var beside = warenwettePicture.fit(box.width - side, box.height);
+          if (beside.height > best.picture.height) best = { picture: beside, beside: true };
+          break;
+        }
+      }
+      panel.style.flex = '';
+      panel.style.width = '';
+    }
+    arrange(best.beside);
+    if (best.picture.height < smallestPicture) {
+      frame.style.width = frame.style.height = '0px';
+      return;
+    }
+    warenwettePicture.place(frame, best.picture);
   }
 
   window.addEventListener('DOMContentLoaded', function () {
@@ -198,14 +407,24 @@ var warenwettePhone = (function () {
     input = warenwetteTextInput.create({
       field: element('field'), buttons: element('touch-keys'), onKey: onKey,
     });
-    element('picture').addEventListener('click', function () { input.focus(); });
+    // A tap anywhere but on a button goes on typing into the game.
+    element('stage').addEventListener('click', function (event) {
+      if (!event.target.closest('button')) input.focus();
+    });
     Array.prototype.forEach.call(document.querySelectorAll('#seats button'), function (button) {
       button.addEventListener('click', function () {
-        send('seat ' + button.getAttribute('data-seat'));
+        if (socket !== null && online) socket.send('seat ' + button.getAttribute('data-seat'));
       });
     });
+    element('whole-pixels').addEventListener('click', function () {
+      warenwettePicture.toggleWholePixels();
+      layout();
+    });
     window.addEventListener('resize', layout);
-    if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
+    if (window.visualViewport) {
+      window.visualViewport.addEventListener('resize', layout);
+      window.visualViewport.addEventListener('scroll', layout);
+    }
     layout();
     connect();
   });

@@ -14,8 +14,18 @@ var warenwetteTextInput = (function () {
     'insertLineBreak': 'Enter', 'insertParagraph': 'Enter',
   };
 
-  // The text put in between what the field held before and what it holds now.
-  function insertedText(before, after) {
+  function repeated(name, count) {
+    var keys = [];
+    for (var i = 0; i < count; ++i) keys.push(warenwetteKeys.named(name));
+    return keys;
+  }
+
+  // The keys that turn the game's line (before, its caret at caret, inserting or not) into what
+  // the field holds now (after), and where the caret is then. Text put in is typed at the caret.
+  // Text taken out (an edit that came as input alone, with no key or beforeinput first) is
+  // deleted where it was: by Backspace or Delete at the caret where that explains it, else from
+  // its end after moving there; text that replaces it is then typed in insert mode.
+  function editKeys(before, after, caret, insert) {
     var start = 0;
     while (start < before.length && start < after.length && before[start] === after[start]) {
       ++start;
@@ -25,7 +35,29 @@ var warenwetteTextInput = (function () {
            before[before.length - 1 - end] === after[after.length - 1 - end]) {
       ++end;
     }
-    return after.slice(start, after.length - end);
+    var removed = before.length - start - end;
+    var put = after.slice(start, after.length - end);
+    var typed = warenwetteKeys.fromText(put);
+    if (removed === 0) return { keys: typed, caret: caret + typed.length };
+    var keys;
+    if (caret >= removed && before.slice(0, caret - removed) + put + before.slice(caret) === after) {
+      keys = repeated('Backspace', removed);
+      caret -= removed;
+    } else if (before.slice(0, caret) + put + before.slice(caret + removed) === after) {
+      keys = repeated('Delete', removed);
+    } else {
+      var to = start + removed;
+      keys = repeated(to > caret ? 'ArrowRight' : 'ArrowLeft', Math.abs(to - caret))
+        .concat(repeated('Backspace', removed));
+      caret = start;
+    }
+    caret += typed.length;
+    if (typed.length > 0 && !insert) {
+      keys = keys.concat(repeated('Insert', 1), typed, repeated('Insert', 1));
+    } else {
+      keys = keys.concat(typed);
+    }
+    return { keys: keys, caret: caret };
   }
 
   // options: field (a textarea), buttons (the element holding the touch buttons, each with the
@@ -37,7 +69,9 @@ var warenwetteTextInput = (function () {
     var onCommand = options.onCommand || function () {};
     var composing = false;
     var written = '';  // what the field held when it was last read or written
-    var wanted = { text: '', caret: 0 };  // the game's line, held back while an input method composes
+    // The game's line, held back while an input method composes.
+    var wanted = { text: '', caret: 0, insert: false };
+    var caret = 0;  // where the game's caret is once it has the keys handed to it
 
     function handKeys(actions, repeat) {
       // A composition's text may still wait in the field for its timer: it came first.
@@ -47,9 +81,10 @@ var warenwetteTextInput = (function () {
 
     function takeText() {
       if (composing) return;
-      var typed = insertedText(written, field.value);
+      var edit = editKeys(written, field.value, caret, wanted.insert);
       written = field.value;
-      if (typed !== '') handKeys(warenwetteKeys.fromText(typed), false);
+      caret = edit.caret;
+      if (edit.keys.length > 0) handKeys(edit.keys, false);
     }
 
     function writeLine() {
@@ -60,8 +95,10 @@ var warenwetteTextInput = (function () {
       }
     }
 
-    function showLine(text, caret) {
-      wanted = { text: text, caret: Math.max(0, Math.min(caret, text.length)) };
+    // The game's line, its caret, and whether its editor inserts (else it overwrites).
+    function showLine(text, at, insert) {
+      wanted = { text: text, caret: Math.max(0, Math.min(at, text.length)), insert: !!insert };
+      caret = wanted.caret;
       if (!composing) writeLine();
     }
 
@@ -112,7 +149,7 @@ var warenwetteTextInput = (function () {
     return { showLine: showLine, focus: focus };
   }
 
-  return { create: create };
+  return { create: create, editKeys: editKeys };
 })();
 
 if (typeof module !== 'undefined' && module.exports) module.exports = warenwetteTextInput;

@@ -19,7 +19,6 @@ var warenwettePage = (function () {
   var failedText = 'Das Programm ist abgebrochen.';
   var touchQuery = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
   var calmQuery = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
-  var wholePixelsKey = 'warenwette.wholePixels';
   // A prize list chosen waits for the next game in the session's storage; a list that can be
   // played is kept in the browser's until the player goes back to the game's own prizes.
   var chosenPrizesKey = 'warenwette.chosenPrizes';
@@ -188,11 +187,6 @@ var warenwettePage = (function () {
   // The layout: the 4:3 picture as large as the visible part of the page allows (above an
   // on-screen keyboard too), in whole device pixels, with room for the page's buttons and,
   // on touch devices, the touch buttons below or beside it.
-  function fitPicture(width, height) {
-    var fitted = Math.max(0, Math.min(width, height * 4 / 3));
-    return { width: fitted, height: fitted * 3 / 4 };
-  }
-
   function isTouch() { return touchQuery !== null && touchQuery.matches; }
 
   // The touch buttons as a grid of rows x columns of at least minimum pixels.
@@ -209,8 +203,8 @@ var warenwettePage = (function () {
     var belowHeight = below.rows * 52 + (below.rows + 1) * gap;
     var beside = touchGrid(count, height - 2 * gap, 48, false);
     var besideWidth = beside.columns * 72 + (beside.columns + 1) * gap;
-    var underPicture = fitPicture(width, height - belowHeight);
-    var byPicture = fitPicture(width - besideWidth, height);
+    var underPicture = warenwettePicture.fit(width, height - belowHeight);
+    var byPicture = warenwettePicture.fit(width - besideWidth, height);
     if (underPicture.width >= byPicture.width) {
       return { picture: underPicture, grid: below, width: width, height: belowHeight,
                column: true };
@@ -222,92 +216,14 @@ var warenwettePage = (function () {
   function layoutDesktop(width, height) {
     var button = element('page-buttons').getBoundingClientRect();
     var room = 8;
-    var beside = fitPicture(width - 2 * (button.width + 2 * room), height);
-    var below = fitPicture(width, height - 2 * (button.height + 2 * room));
-    var full = fitPicture(width, height);
+    var beside = warenwettePicture.fit(width - 2 * (button.width + 2 * room), height);
+    var below = warenwettePicture.fit(width, height - 2 * (button.height + 2 * room));
+    var full = warenwettePicture.fit(width, height);
     if (width - full.width >= 2 * (button.width + 2 * room) ||
         height - full.height >= 2 * (button.height + 2 * room)) {
       return full;
     }
     return beside.width >= below.width ? beside : below;
-  }
-
-  // The setting "whole pixels", kept by the browser (where it lets the page keep anything).
-  function wantsWholePixels() {
-    try {
-      return window.localStorage.getItem(wholePixelsKey) === '1';
-    } catch (error) {
-      return false;
-    }
-  }
-
-  function toggleWholePixels() {
-    var wanted = !wantsWholePixels();
-    try {
-      if (wanted) window.localStorage.setItem(wholePixelsKey, '1');
-      else window.localStorage.removeItem(wholePixelsKey);
-    } catch (error) {}
-    layout();
-  }
-
-  // Screen pixels per picture pixel by whole numbers: 5 x 6 (4:3) or a multiple where that fits,
-  // else as many across as down; 0 where not even one fits.
-  function wholePixelScale(width, height) {
-    var times = Math.min(Math.floor(width / 1600), Math.floor(height / 1200));
-    if (times > 0) return { across: 5 * times, down: 6 * times };
-    var equal = Math.max(0, Math.min(Math.floor(width / 320), Math.floor(height / 200)));
-    return { across: equal, down: equal };
-  }
-
-  // The most device pixels, up to this many, that the browser lays out exactly: it places
-  // boxes in 64ths of a CSS pixel, so other lengths end in a blended part of a pixel.
-  function exactDevicePixels(devicePixels, ratio) {
-    for (var length = devicePixels; length > 0 && length > devicePixels - 64; --length) {
-      var sixtyFourths = length / ratio * 64;
-      if (Math.abs(sixtyFourths - Math.round(sixtyFourths)) < 1e-6) return length;
-    }
-    return devicePixels;
-  }
-
-  // The picture's size in whole device pixels, scaled by whole pixels alone when so set.
-  function sharpSize(picture) {
-    var ratio = window.devicePixelRatio || 1;
-    var width = exactDevicePixels(Math.floor(picture.width * ratio), ratio);
-    var height = exactDevicePixels(Math.floor(picture.height * ratio), ratio);
-    var scale = wantsWholePixels() ? wholePixelScale(width, height) : { across: 0 };
-    if (scale.across > 0) {
-      width = 320 * scale.across;
-      height = 200 * scale.down;
-    }
-    return { width: width / ratio, height: height / ratio };
-  }
-
-  // The device pixel nearest to this one that the browser can place a box on exactly.
-  function exactDevicePosition(devicePixels, ratio) {
-    var nearest = Math.round(devicePixels);
-    for (var step = 0; step < 64; ++step) {
-      var candidates = [nearest - step, nearest + step];
-      for (var i = 0; i < 2; ++i) {
-        var sixtyFourths = candidates[i] / ratio * 64;
-        if (Math.abs(sixtyFourths - Math.round(sixtyFourths)) < 1e-6) return candidates[i];
-      }
-    }
-    return nearest;
-  }
-
-  // Moves the picture onto the device's pixel grid, so that its edges are not blended: by its
-  // offset in the layout (a transform would be painted blended, however small).
-  function snapToDevicePixels(frame) {
-    var ratio = window.devicePixelRatio || 1;
-    frame.style.left = '0px';
-    frame.style.top = '0px';
-    var box = frame.getBoundingClientRect();
-    var shift = function (at) {
-      var snapped = exactDevicePosition(at * ratio, ratio) / ratio;
-      return Math.round((snapped - at) * 64) / 64;
-    };
-    frame.style.left = shift(box.left) + 'px';
-    frame.style.top = shift(box.top) + 'px';
   }
 
   // The stage covers the visible part of the page, which an on-screen keyboard makes smaller.
@@ -329,7 +245,8 @@ var warenwettePage = (function () {
     var fullscreen = element('fullscreen');
     fullscreen.hidden = !document.documentElement.requestFullscreen ||
                         document.fullscreenEnabled === false;
-    element('whole-pixels').setAttribute('aria-pressed', wantsWholePixels() ? 'true' : 'false');
+    element('whole-pixels').setAttribute('aria-pressed',
+                                         warenwettePicture.wantsWholePixels() ? 'true' : 'false');
     var place = touch ? touchKeys : element('page-buttons');
     [fullscreen, element('whole-pixels')].forEach(function (button) {
       if (button.parentNode !== place) place.appendChild(button);
@@ -359,11 +276,7 @@ var warenwettePage = (function () {
     var picture = touch ? placeTouchKeys(stage, touchKeys, box)
                         : layoutDesktop(box.width, box.height);
     if (!touch) stage.style.flexDirection = '';
-    var frame = element('picture');
-    var size = sharpSize(picture);
-    frame.style.width = size.width + 'px';
-    frame.style.height = size.height + 'px';
-    snapToDevicePixels(frame);
+    warenwettePicture.place(element('picture'), picture);
   }
 
   function listenToLayout() {
@@ -422,7 +335,8 @@ var warenwettePage = (function () {
     });
     element('whole-pixels').addEventListener('click', function (event) {
       event.currentTarget.blur();
-      toggleWholePixels();
+      warenwettePicture.toggleWholePixels();
+      layout();
       focusField();
     });
     element('prizes').addEventListener('click', function (event) {
@@ -469,7 +383,7 @@ var warenwettePage = (function () {
     },
     speak: speak,
     calm: function () { return calmQuery !== null && calmQuery.matches; },
-    showLine: function (text, caret) { typing().showLine(text, caret); },
+    showLine: function (text, caret, insert) { typing().showLine(text, caret, insert); },
     record: function (text) { recording += text; },
     prizeItemSize: function (item) {
       var piece = readPrizeItems()[item];

@@ -47,8 +47,8 @@ EM_JS(void, pageShowPrizeMessages, (const char* text),
       { warenwettePage.showPrizeMessages(UTF8ToString(text)); });
 EM_JS(void, pageShowPrizesInPlay, (const char* name, int count),
       { warenwettePage.showPrizesInPlay(UTF8ToString(name), count); });
-EM_JS(void, pageShowLine, (const char* line, int caret),
-      { warenwettePage.showLine(UTF8ToString(line), caret); });
+EM_JS(void, pageShowLine, (const char* line, int caret, int insert),
+      { warenwettePage.showLine(UTF8ToString(line), caret, insert !== 0); });
 // clang-format on
 
 class WebPlatform : public ww::Platform {
@@ -71,7 +71,7 @@ class WebPlatform : public ww::Platform {
             rgba_[4 * i + 3] = 255;
         }
         pageShow(rgba_.data(), static_cast<int>(rgba_.size()));
-        showLine(view.editedText);
+        showLine(view);
         if (moment == ww::PresentMoment::lineEntry || moment == ww::PresentMoment::keyWait ||
             moment == ww::PresentMoment::end) {
             const ww::SpokenText spoken = spoken_.atWait(view);
@@ -115,13 +115,15 @@ class WebPlatform : public ww::Platform {
     // The text field holds the line being edited (empty outside a line entry), so that a screen
     // reader reads and echoes it. Every character of code page 437 is one UTF-16 unit in the
     // page, so the edit position is the caret as it is.
-    static void showLine(const std::optional<ww::EditedText>& edited) {
+    static void showLine(const ww::ScreenView& view) {
+        const std::optional<ww::EditedText>& edited = view.editedText;
         std::string line;
         if (edited) {
             for (const char code : edited->line)
                 ww::appendUtf8(line, ww::cp437ToUnicode(static_cast<std::uint8_t>(code)));
         }
-        pageShowLine(line.c_str(), edited ? static_cast<int>(edited->position) : 0);
+        const bool insert = view.editCursor && view.editCursor->insert;
+        pageShowLine(line.c_str(), edited ? static_cast<int>(edited->position) : 0, insert ? 1 : 0);
     }
 
     std::array<std::uint8_t, ww::pictureWidth * ww::pictureHeight * 4> rgba_{};

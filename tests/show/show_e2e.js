@@ -11,7 +11,7 @@
 // usage: node show_e2e.js WARENWETTE WARENWETTE-REPLAY OUTPUT-DIR
 // Exit status 77 when a tool is missing (1 when the environment variable CI is set).
 
-const { spawn, spawnSync, execFileSync } = require('child_process');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const net = require('net');
@@ -21,9 +21,10 @@ const webTests = path.join(__dirname, '..', 'backends', 'web');
 const { readIndexedPng, writeRgbaPng } = require(path.join(webTests, 'png'));
 const { playedGame } = require(path.join(webTests, 'played_game'));
 const { testArguments, skipOrFailFor, chromiumOrSkip } = require(path.join(webTests, 'test_run'));
+const { sleep, until, needTools, startShow, replayRecording: replayOf, frameFile } =
+  require('./show_run');
 
 const [gamePath, replayPath, outputDir] = testArguments('show_e2e.js', 'WARENWETTE');
-const patience = 60000;
 const width = 320, height = 200;
 const phoneCount = 3;
 const names = ['Anna', 'Bert', 'Cleo'];
@@ -35,32 +36,7 @@ let canvasPixels;  // a phone's canvas as RGBA, as the browser page's tests read
 
 const skipOrFail = skipOrFailFor('show');
 
-const sleep = (ms) => new Promise((resume) => setTimeout(resume, ms));
-
-async function until(what, test) {
-  const deadline = Date.now() + patience;
-  for (;;) {
-    const result = await test();
-    if (result) return result;
-    if (Date.now() > deadline) throw new Error(`waited a minute: ${what}`);
-    await sleep(50);
-  }
-}
-
-// ---- The shared screen: Xvfb, the game's window, its screenshots ------------------------------
-
-function startDisplay() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten',
-                                  'tcp', '-noreset'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-    let number = '';
-    server.stdio[3].on('data', (data) => {
-      number += data.toString();
-      if (number.includes('\n')) resolve({ server, display: ':' + number.trim() });
-    });
-    server.on('exit', () => reject(new Error('Xvfb did not start')));
-  });
-}
+// ---- The shared screen: the game's window and its screenshots ----------------------------------
 
 function readPpm(data) {
   const fields = [];
@@ -103,21 +79,8 @@ function samePicture(a, b) {
 
 // ---- The recording and its replay ----------------------------------------------------------------
 
-let replays = 0;
 // The waits of the replay of the recording as it stands: [{ number, kind }], and their folder.
-function replayRecording(recording) {
-  const frames = path.join(outputDir, `replay-${++replays}`);
-  const run = spawnSync(replayPath, ['--frames', frames, recording], { encoding: 'utf8' });
-  if (run.status !== 0 && run.status !== 3) {
-    throw new Error(`the replay of the recording fails (${run.status}): ${run.stderr}`);
-  }
-  const lines = run.stdout.split('\n').filter(Boolean).map((line) => line.split(' '));
-  const waits = lines.filter((line) => line[0] !== 'end')
-    .map((line) => ({ number: Number(line[0]), kind: line[1] }));
-  return { waits, frames, ended: run.status === 0 };
-}
-
-const frameFile = (frames, number) => path.join(frames, `${String(number).padStart(4, '0')}.png`);
+const replayRecording = (recording) => replayOf(replayPath, outputDir, recording);
 
 // ---- The phones ------------------------------------------------------------------------------------
 
@@ -215,36 +178,18 @@ async function connectionsLimited(url) {
 
 async function main() {
   const { chromiumPath, chromium } = chromiumOrSkip(skipOrFail);
-  for (const tool of ['Xvfb', 'xdotool', 'import']) {
-    if (spawnSync('sh', ['-c', `command -v ${tool}`]).status !== 0) skipOrFail(`${tool} is not installed`);
-  }
+  needTools(['Xvfb', 'xdotool', 'import'], skipOrFail);
   fs.rmSync(outputDir, { recursive: true, force: true });
   fs.mkdirSync(outputDir, { recursive: true });
   ({ canvasPixels } = playedGame(replayPath, outputDir));
 
-  const { server: xvfb, display } = await startDisplay();
-  const env = { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'dummy' };
-  delete env.WAYLAND_DISPLAY;
-  delete env.SDL_VIDEODRIVER;
-  env.ASAN_OPTIONS = (env.ASAN_OPTIONS ? env.ASAN_OPTIONS + ':' : '') + 'detect_leaks=0';
   const recording = path.join(outputDir, 'show.txt');
   const list = path.join(outputDir, 'liste.csv');
   fs.writeFileSync(list, listFile);
-  const game = spawn(gamePath, ['--window', '--show', '--show-address', '127.0.0.1', '--show-port',
-                                '0', '--prizes', list, '--record', recording],
-                     { env, stdio: ['ignore', 'pipe', 'pipe'] });
-  let output = '', errors = '', exitStatus = null;
-  game.stdout.on('data', (data) => { output += data; });
-  game.stderr.on('data', (data) => { errors += data; });
-  game.on('exit', (status) => { exitStatus = status; });
+  const show = await startShow(gamePath, recording, ['--prizes', list]);
+  const { game, env, url } = show;
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
   try {
-    const url = await until('the join address on standard output', () => {
-      if (exitStatus !== null) throw new Error(`the game ended (${exitStatus}): ${errors}`);
-      const line = output.split('\n')[0];
-      return output.includes('\n') ? line : null;
-    });
-    if (!/^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{32}\/$/.test(url)) throw new Error(`the address: ${url}`);
     const window = execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--pid',
                                             String(game.pid), '--name', '^WARENWETTE$'], { env })
       .toString().split('\n')[0];
@@ -282,7 +227,7 @@ async function main() {
       let last = null;
       try {
         return await until(`wait ${compared + 1} on the window and the phones`, async () => {
-          if (exitStatus !== null) return { ended: true };
+          if (show.exitStatus !== null) return { ended: true };
           last = replayRecording(recording);
           const wait = last.waits[last.waits.length - 1];
           if (!wait || wait.number <= compared) return null;
@@ -365,8 +310,8 @@ async function main() {
         await typeLine(phone, String(1 + (guesses++ % 9)));
       }
     }
-    await until('the game to end', () => exitStatus !== null);
-    if (exitStatus !== 0) throw new Error(`the game ended with ${exitStatus}: ${errors}`);
+    await until('the game to end', () => show.exitStatus !== null);
+    if (show.exitStatus !== 0) throw new Error(`the game ended with ${show.exitStatus}: ${show.errors}`);
     const last = replayRecording(recording);
     if (!last.ended) throw new Error('the recording does not replay to the end of the game');
     const end = readIndexedPng(path.join(last.frames, 'end.png')).rgba;
@@ -388,8 +333,7 @@ async function main() {
                 'its recording on the window and every phone');
   } finally {
     await browser.close();
-    if (exitStatus === null) game.kill();
-    xvfb.kill();
+    show.stop();
   }
 }
 

@@ -127,3 +127,31 @@ test('the page uses the scan codes of the platform boundary', () => {
     assert.strictEqual(keys.ctrlScanCodes[key], declared[name], name);
   }
 });
+
+// What the field's edits become at the game's caret, also those that came as input alone.
+global.warenwetteKeys = keys;
+const { editKeys } = require(path.join(sourceDir, 'backends', 'page_input', 'text_input.js'));
+const backspace = game(control, 8), del = game(extended, 83), insert = game(extended, 82);
+const left = game(extended, 75), right = game(extended, 77);
+const letters = (text) => Array.from(text).map(codePoint);
+const editCases = [
+  ['typed at the caret', ['Jö', 'Jör', 2, false], letters('r'), 3],
+  ['nothing changed', ['Anna', 'Anna', 1, false], [], 1],
+  ['Backspace at the caret', ['Jörg', 'Jör', 4, false], [backspace], 3],
+  ['two deleted before the caret', ['Jörg', 'Jg', 3, false], [backspace, backspace], 1],
+  ['Delete at the caret', ['Jörg', 'Jrg', 1, false], [del], 1],
+  ['deleted away from the caret', ['Anna', 'Ana', 0, false], [right, right, right, backspace], 2],
+  ['deleted before a caret further on', ['Anna', 'nna', 3, false],
+    [left, left, backspace], 0],
+  ['everything deleted', ['Anna', '', 2, false], [right, right, backspace, backspace, backspace,
+    backspace], 0],
+  ['a word replaced while overwriting: typed in insert mode',
+    ['Otto Hahn', 'Otto Lise', 9, false],
+    [backspace, backspace, backspace, backspace, insert, ...letters('Lise'), insert], 9],
+  ['a word replaced while inserting', ['Otto Hahn', 'Otto Lise', 9, true],
+    [backspace, backspace, backspace, backspace, ...letters('Lise')], 9],
+];
+for (const [name, [before, after, caret, inserting], expected, caretAfter] of editCases) {
+  test(`edit: ${name}`, () => assert.deepStrictEqual(editKeys(before, after, caret, inserting),
+                                                     { keys: expected, caret: caretAfter }));
+}
