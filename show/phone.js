@@ -23,8 +23,9 @@ var warenwettePhone = (function () {
   // the phone sends half of that at once: a message that the network or the server's thread
   // holds up brings the next one closer on the server's clock, which must not make it a flood.
   var keyRate = 100, keyBurst = 50;
-  // Below this height (CSS pixels) the picture gives its place to the text.
-  var smallestPicture = 90;
+  // Below this height (CSS pixels) the picture gives its place to the text; below the other the
+  // seats give theirs (a landscape phone with its keyboard open).
+  var smallestPicture = 90, shortPage = 260, narrowestPanel = 200;
   var waitHint = 'Bitte warten …';
 
   var context = null, image = null, input = null;
@@ -38,6 +39,7 @@ var warenwettePhone = (function () {
   var held = [], heldFor = -1;  // keys typed while the connection was lost, and for which entry
   var endedEntry = -1;  // the game's entry whose Enter (or "j") this phone has sent
   var allowance = keyBurst, allowanceAt = 0, sendTimer = null, hintTimer = null;
+  var refusedText = '';  // what the keys refused while the hint shows would have typed
   var storageKey = 'warenwette-seat ' + location.pathname;
 
   function element(id) { return document.getElementById(id); }
@@ -123,13 +125,16 @@ var warenwettePhone = (function () {
 
   // A hint for keys that went nowhere: "Bitte warten …", with what they would have typed.
   function showHint(keys) {
-    var typed = keys.filter(function (key) { return key.kind === warenwetteKeys.kinds.character; })
+    refusedText += keys.filter(function (key) { return key.kind === warenwetteKeys.kinds.character; })
       .map(function (key) { return String.fromCodePoint(key.value); }).join('');
     var hint = element('hint');
-    hint.textContent = typed.trim() === '' ? waitHint : waitHint + ' Nicht getippt: ' + typed;
+    hint.textContent = refusedText.trim() === '' ? waitHint : waitHint + ' Nicht getippt: ' + refusedText;
     hint.hidden = false;
     clearTimeout(hintTimer);
-    hintTimer = setTimeout(function () { hint.hidden = true; }, hintFor);
+    hintTimer = setTimeout(function () {
+      hint.hidden = true;
+      refusedText = '';
+    }, hintFor);
   }
 
   // The field holds the game's line where this phone types it, else nothing: also after keys
@@ -345,7 +350,8 @@ var warenwettePhone = (function () {
     if (buttons.parentNode !== place || place.lastElementChild !== buttons) place.appendChild(buttons);
   }
 
-  // The height the panel's text and buttons need, with the controller at its smallest.
+  // The height the panel's text and buttons need, with the controller at its smallest (it
+  // scrolls beyond that).
   function textHeight() {
     var controller = element('controller');
     controller.style.flex = 'none';
@@ -372,6 +378,7 @@ var warenwettePhone = (function () {
     stage.style.height = box.height + 'px';
     element('whole-pixels').setAttribute('aria-pressed',
                                          warenwettePicture.wantsWholePixels() ? 'true' : 'false');
+    stage.classList.toggle('short', box.height < shortPage);
     frame.style.width = frame.style.height = '0px';
     arrange(false);
     var above = warenwettePicture.fit(box.width,
@@ -381,7 +388,7 @@ var warenwettePhone = (function () {
       arrange(true);
       panel.style.flex = 'none';
       // The narrowest panel that holds the text and the buttons in the page's height.
-      for (var side = 160; side <= box.width - 160; side += 16) {
+      for (var side = narrowestPanel; side <= box.width - narrowestPanel; side += 16) {
         panel.style.width = side + 'px';
         if (textHeight() <= box.height) {
           var beside = warenwettePicture.fit(box.width - side, box.height);
