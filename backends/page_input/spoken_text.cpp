@@ -202,6 +202,12 @@ struct Line {
     std::string text;
 };
 
+// Text up to a row's last column that goes on at the start of the next row was wrapped there
+// glyph by glyph (an item longer than the rest of its row): its two parts are one word.
+bool runsOn(const TextMap& text, int row) {
+    return holdsText(text[cellIndex(row, textColumns)]) && holdsText(text[cellIndex(row + 1, 1)]);
+}
+
 // What a line entry asks: its row up to the edit position, after the rows above it that were
 // written along with it from their start (a prize's name over two rows).
 std::string promptOf(const TextMap& text, const EditCursor& cursor, const Writes& writes) {
@@ -210,7 +216,8 @@ std::string promptOf(const TextMap& text, const EditCursor& cursor, const Writes
         const std::vector<Stretch> items = itemsOf(text, row);
         if (items.empty() || writes.newest(row, {items.front().first, items.front().first}) == 0)
             break;
-        asked = textOf(text, row, wholeRow) + (asked.empty() ? "" : " ") + asked;
+        const bool joined = asked.empty() || runsOn(text, row);
+        asked = textOf(text, row, wholeRow) + (joined ? "" : " ") + asked;
     }
     return asked;
 }

@@ -163,6 +163,19 @@ class Stage {
     std::uint64_t written_ = 0;
 };
 
+// A question over three rows: a word wrapped at the last column stays one word; where an item
+// moved to the next row whole, a blank stands between the rows.
+TEST(SpokenText, AQuestionWrappedInAWordKeepsTheWord) {
+    SpokenScreen screen;
+    Stage stage;
+    stage.write(3, 1, "Anna,sch\x84tzen sie den Preis von: ");
+    stage.write(4, 1, "Unger-Schreibtisch (Astkiefer-Nachbildun");
+    stage.write(5, 1, "g)? ");
+    EXPECT_EQ(stage.wait(screen, EditCursor{5, 5, false}).question,
+              "Anna,sch\xC3\xA4tzen sie den Preis von: Unger-Schreibtisch "
+              "(Astkiefer-Nachbildung)?");
+}
+
 // A player's first line is their name, said without its blanks; an empty name leaves the label;
 // only the first item written after the named entry is the player's.
 TEST(SpokenText, SaysTheItemAPlayerTypedWithTheirName) {
