@@ -180,6 +180,10 @@ def check_all(scratch, failures):
          r"^warenwette-replay: the script ended while the game waits for a key\n$", small, None),
         ("an unknown key", lambda: run(["-"], stdin=open_text(scratch, "1\nab{Nope}")), 2,
          r"^warenwette-replay: <stdin>:2:3: unknown key \{Nope\}\n$", small, None),
+        ("a prize that cannot be played",
+         lambda: run(["-"], stdin=open_text(scratch, "{Prize Butter;2}\n{Prize Kaffee;0}1\n")), 2,
+         r"^warenwette-replay: <stdin>:2:15: the price \"0\" is below 1 \(prices are from 1 to "
+         r"32767\)\n$", small, None),
         ("a bad clock", lambda: run(["--clock", "86400"]), 2,
          r"^warenwette-replay: bad --clock: reading 1 \(\"86400\"\) is not a number of seconds",
          small, None),
