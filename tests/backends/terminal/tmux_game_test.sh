@@ -127,28 +127,7 @@ keys -l Bert
 # itself: a guess at every line entry, "j" at every key wait, until the game ends. Then they are
 # typed into the pane one wait at a time, each wait checked against its frame.
 gameFrames=$work/game-frames
-declare -A keysAt
-guesses=(120 35 180 64 99 150 7 42 170 88)
-for ((turn = 0; turn < 400; turn++)); do
-    rm -rf "$gameFrames"
-    "$replay" --clock 43200 --frames "$gameFrames" "$work/script" > "$work/game.list" 2> /dev/null
-    status=$?
-    [ $status -eq 0 ] && break
-    last=$(grep -v '^end ' "$work/game.list" | tail -n 1)
-    if [ $status -ne 3 ] || [ -z "$last" ]; then
-        fail "the replay cannot play the game on (status $status)"
-        break
-    fi
-    waitNumber=$((10#${last%% *}))
-    if [ "${last#* }" == line ]; then
-        keysAt[$waitNumber]=${guesses[$((turn % ${#guesses[@]}))]}
-        printf '%s\n' "${keysAt[$waitNumber]}" >> "$work/script"
-    else
-        keysAt[$waitNumber]=j
-        printf 'j' >> "$work/script"
-    fi
-done
-lastWait=$(grep -c -v '^end ' "$work/game.list")
+play_on_in_replay "$work/script" "$gameFrames"
 keys Enter  # ends the second name: the game goes on to the stage
 compared=4
 # What the picture is drawn with, seen in the pane as it is, on the stage at the first guess.
@@ -182,17 +161,7 @@ if [ -n "$mode" ]; then
 fi
 
 # ---- Ctrl+C in a line entry reaches the game as its key: the game stops itself --------------
-printf '12{Ctrl+C}' > "$work/ctrlc-script"
-"$replay" --frames "$work/ctrlc-frames" "$work/ctrlc-script" > /dev/null 2>&1
-start_game ctrlc
-wait_for_file "$work/ctrlc/pid"
-expect_frame ctrlc "$frames/0001.txt"
-tm send-keys -t ctrlc -l 12
-tm send-keys -t ctrlc C-c
-expect_frame ctrlc "$work/ctrlc-frames/0002.txt"
-sleep 1  # keys typed during the stop's pause are dropped
-tm send-keys -t ctrlc -l x
-check_terminal_given_back ctrlc
+stop_with_ctrl_c expect_frame
 
 # ---- Signals from outside while the game waits -------------------------------------------------
 for signal in TERM INT HUP; do

@@ -141,6 +141,55 @@ check_terminal_given_back() {
         fail "$1: terminal settings changed: $(cat "$dir/before") -> $(cat "$dir/after")"
 }
 
+# Plays the game on in the replay from the script, its clock held at noon as faketime holds the
+# pane's (so that both draw the same prizes and guesses), a guess at every line entry and "j" at
+# every key wait, each appended to the script, until the game ends: keysAt[wait] is what was
+# typed at each of those waits, lastWait the number of waits, and the game's frames are in the
+# folder named.
+declare -A keysAt
+play_on_in_replay() {
+    local script=$1 frames=$2 turn status last waitNumber
+    local guesses=(120 35 180 64 99 150 7 42 170 88)
+    for ((turn = 0; turn < 400; turn++)); do
+        rm -rf "$frames"
+        "$replay" --clock 43200 --frames "$frames" "$script" > "$work/game.list" 2> /dev/null
+        status=$?
+        [ $status -eq 0 ] && break
+        last=$(grep -v '^end ' "$work/game.list" | tail -n 1)
+        if [ $status -ne 3 ] || [ -z "$last" ]; then
+            fail "the replay cannot play the game on (status $status)"
+            break
+        fi
+        waitNumber=$((10#${last%% *}))
+        if [ "${last#* }" == line ]; then
+            keysAt[$waitNumber]=${guesses[$((turn % ${#guesses[@]}))]}
+            printf '%s\n' "${keysAt[$waitNumber]}" >> "$script"
+        else
+            keysAt[$waitNumber]=j
+            printf 'j' >> "$script"
+        fi
+    done
+    lastWait=$(grep -c -v '^end ' "$work/game.list")
+}
+
+# Ctrl+C in the count's line entry reaches the game as its key: the game stops itself, and after
+# a key the terminal is as before. The command given (expect_frame or the like) waits for a
+# frame in the session.
+stop_with_ctrl_c() {
+    local expect=$1 frames=$work/ctrlc-frames
+    printf '12{Ctrl+C}' > "$work/ctrlc-script"
+    "$replay" --frames "$frames" "$work/ctrlc-script" > /dev/null 2>&1
+    start_game ctrlc
+    wait_for_file "$work/ctrlc/pid"
+    "$expect" ctrlc "$frames/0001.txt"
+    tm send-keys -t ctrlc -l 12
+    tm send-keys -t ctrlc C-c
+    "$expect" ctrlc "$frames/0002.txt"
+    sleep 1  # keys typed during the stop's pause are dropped
+    tm send-keys -t ctrlc -l x
+    check_terminal_given_back ctrlc
+}
+
 # Reports the failures and ends the test.
 tmux_finish() {
     if [ $failures -gt 0 ]; then

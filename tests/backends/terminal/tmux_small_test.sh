@@ -35,29 +35,8 @@ expect_rows() {
 script=$work/script
 printf '2\nAnna\nBert\n' > "$script"
 frames=$work/frames
-declare -A keysAt
-guesses=(120 35 180 64 99 150 7 42 170 88)
-for ((turn = 0; turn < 400; turn++)); do
-    rm -rf "$frames"
-    "$replay" --clock 43200 --frames "$frames" "$script" > "$work/game.list" 2> /dev/null
-    status=$?
-    [ $status -eq 0 ] && break
-    last=$(grep -v '^end ' "$work/game.list" | tail -n 1)
-    if [ $status -ne 3 ] || [ -z "$last" ]; then
-        fail "the replay cannot play the game on (status $status)"
-        break
-    fi
-    waitNumber=$((10#${last%% *}))
-    if [ "${last#* }" == line ]; then
-        keysAt[$waitNumber]=${guesses[$((turn % ${#guesses[@]}))]}
-        printf '%s\n' "${keysAt[$waitNumber]}" >> "$script"
-    else
-        keysAt[$waitNumber]=j
-        printf 'j' >> "$script"
-    fi
-done
+play_on_in_replay "$script" "$frames"
 keysAt[1]=2 keysAt[2]=Anna keysAt[3]=Bert
-lastWait=$(grep -c -v '^end ' "$work/game.list")
 
 start_game play env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
@@ -75,17 +54,7 @@ echo "compared $compared of $lastWait waits with the replay"
 check_terminal_given_back play
 
 # ---- Ctrl+C in the count's line entry: the game stops itself, the terminal is as before ------
-printf '12{Ctrl+C}' > "$work/ctrlc-script"
-"$replay" --frames "$work/ctrlc-frames" "$work/ctrlc-script" > /dev/null 2>&1
-start_game ctrlc
-wait_for_file "$work/ctrlc/pid"
-expect_rows ctrlc "$frames/0001.txt"
-tm send-keys -t ctrlc -l 12
-tm send-keys -t ctrlc C-c
-expect_rows ctrlc "$work/ctrlc-frames/0002.txt"
-sleep 1  # keys typed during the stop's pause are dropped
-tm send-keys -t ctrlc -l x
-check_terminal_given_back ctrlc
+stop_with_ctrl_c expect_rows
 
 # ---- Keys typed while the pane is too small to play reach the game ---------------------------
 start_game small
