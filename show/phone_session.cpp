@@ -43,7 +43,9 @@ PhoneSession::PhoneSession(beast::tcp_stream stream, ServerState& server)
     : ws_(std::move(stream)),
       server_(server),
       silence_(ws_.get_executor()),
-      rate_(server.limits.keysPerSecond) {
+      keyRate_(server.limits.keysPerSecond),
+      seatRequestRate_(server.limits.seatRequestsPerSecond),
+      pingRate_(server.limits.pingsPerSecond) {
     ++server_.connections;
 }
 
@@ -66,6 +68,11 @@ void PhoneSession::start(http::request<http::empty_body> request) {
     ws_.set_option(timeout);
     ws_.read_message_max(messageLimit);
     ws_.auto_fragment(false);
+    // The WebSocket's own pings and pongs count as pings; Beast answers each ping.
+    ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+        if (kind != websocket::frame_type::close && !pingRate_.take(1, nowMs()))
+            cut();
+    });
     ws_.async_accept(request_, [self = shared_from_this()](ErrorCode error) {
         if (error)
             return;
@@ -75,27 +82,37 @@ void PhoneSession::start(http::request<http::empty_body> request) {
     });
 }
 
-// Newest first: the answer to a ping, the seat and turn, the line in the phone's field, the
-// game's words, then the picture. One write at a time.
+// One write at a time. A picture that waits goes out first, but never twice ahead of a text
+// that waits: however often the seats change, the pictures keep their pace, and the other way
+// round.
 void PhoneSession::kick() {
     if (writing_ || closed_ || !greeted_)
         return;
+    if (!pictureLast_ && sendPicture())
+        return;
+    if (!sendText())
+        sendPicture();
+}
+
+// Newest first: the answer to a ping, the seat and turn (merged into one message however often
+// they changed), the line in the phone's field, the game's words, each only where this phone
+// has not heard it yet; false when there is none of them.
+bool PhoneSession::sendText() {
     if (pongDue_) {
         pongDue_ = false;
         pongText_ = pongMessage();
         write(true, asio::buffer(pongText_));
-        return;
+        return true;
     }
     if (statusDue_) {
         statusDue_ = false;
-        // Only what this phone has not heard yet, but every refusal.
         std::string now = statusMessage(status());
-        const bool refused = refused_;
+        const bool refused = refused_;  // every refusal is told
         refused_ = false;
         if (now != text_ || refused) {
             text_ = std::move(now);
             write(true, asio::buffer(text_));
-            return;
+            return true;
         }
     }
     // After keys of this phone, the line once more as the game has it then: what the phone's
@@ -105,20 +122,27 @@ void PhoneSession::kick() {
         lineText_ = lineChange(field_, now);
         field_ = std::move(now);
         write(true, asio::buffer(lineText_));
-        return;
+        return true;
     }
     if (server_.words != words_) {
         words_ = server_.words;
         wordsText_ = wordsMessage(words_);
         write(true, asio::buffer(wordsText_));
-        return;
+        return true;
     }
-    if (server_.picture && server_.picture != sent_) {
-        binary_ = pictureUpdate(sent_.get(), *server_.picture);
-        sent_ = server_.picture;
-        if (!binary_.empty())
-            write(false, asio::buffer(binary_));
-    }
+    return false;
+}
+
+// The game's newest picture, as what changed since the one this phone has.
+bool PhoneSession::sendPicture() {
+    if (!server_.picture || server_.picture == sent_)
+        return false;
+    binary_ = pictureUpdate(sent_.get(), *server_.picture);
+    sent_ = server_.picture;
+    if (binary_.empty())
+        return false;
+    write(false, asio::buffer(binary_));
+    return true;
 }
 
 void PhoneSession::statusChanged() {
@@ -182,13 +206,17 @@ bool PhoneSession::act(const PhoneMessage& message) {
     if (!greeted_)
         return false;  // hello comes first
     if (std::holds_alternative<Ping>(message)) {
+        if (!pingRate_.take(1, nowMs()))
+            return false;
         pongDue_ = true;
         kick();
         return true;
     }
     if (const auto* typed = std::get_if<TypedKeys>(&message))
-        return type(typed->keys);
+        return type(*typed);
     if (const auto* request = std::get_if<SeatRequest>(&message)) {
+        if (!seatRequestRate_.take(1, nowMs()))
+            return false;
         server_.seats.move(token_, request->seat);
         server_.everyPhone(&PhoneSession::statusChanged);
         return true;
@@ -196,12 +224,13 @@ bool PhoneSession::act(const PhoneMessage& message) {
     return false;  // every message is dealt with above
 }
 
-bool PhoneSession::type(const std::vector<Key>& keys) {
+bool PhoneSession::type(const TypedKeys& typed) {
     // A seat's phone has one rate, however many connections it opens; a watcher's is its
-    // connection's.
+    // connection's. A number that is no key counts as one.
+    const std::vector<Key>& keys = typed.keys;
     const int seat = this->seat();
-    KeyRate& rate = seat == watching ? rate_ : server_.seatRates[seat - 1];
-    if (!rate.take(keys.size(), nowMs()))
+    Rate& rate = seat == watching ? keyRate_ : server_.seatRates[seat - 1];
+    if (!rate.take(keys.size() + static_cast<std::size_t>(typed.refused), nowMs()))
         return false;  // a flood
     const std::vector<Key> through = keysLetThrough(keys, seat, server_.input);
     if (!through.empty() && server_.inbox != nullptr)
@@ -232,6 +261,7 @@ void PhoneSession::awaitSilence() {
 
 void PhoneSession::write(bool text, asio::const_buffer buffer) {
     writing_ = true;
+    pictureLast_ = !text;
     ws_.text(text);
     ws_.async_write(buffer, [self = shared_from_this()](ErrorCode error, std::size_t) {
         self->writing_ = false;

@@ -16,6 +16,7 @@
 
 #include "platform/picture.h"
 #include "show/phone_message.h"
+#include "show/rate.h"
 #include "show/seats.h"
 
 namespace ww::show {
@@ -48,7 +49,9 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     void read();
     void take();
     bool act(const PhoneMessage& message);
-    bool type(const std::vector<Key>& keys);
+    bool type(const TypedKeys& typed);
+    bool sendText();
+    bool sendPicture();
     int seat() const;
     void awaitSilence();
     void write(bool text, boost::asio::const_buffer buffer);
@@ -60,7 +63,9 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     boost::beast::flat_buffer buffer_;
     ServerState& server_;
     boost::asio::steady_timer silence_;
-    KeyRate rate_;
+    Rate keyRate_;  // a watcher's, this connection's alone
+    Rate seatRequestRate_;
+    Rate pingRate_;
     std::string token_;
     bool greeted_ = false;  // the phone has said hello
     bool writing_ = false;
@@ -68,8 +73,9 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     bool statusDue_ = false;
     bool refused_ = false;
     bool pongDue_ = false;
-    bool typed_ = false;    // keys of this phone went to the game since it last showed a moment
-    bool lineDue_ = false;  // the line goes out even where the phone's field should hold it
+    bool typed_ = false;        // keys of this phone went to the game since it last showed a moment
+    bool lineDue_ = false;      // the line goes out even where the phone's field should hold it
+    bool pictureLast_ = false;  // the last message sent was a picture
     std::string text_;
     std::string pongText_;
     GameWords words_;  // the words this phone was told

@@ -63,18 +63,4 @@ bool mayType(int seat, InputState input);
 /// Ctrl+Break are left to the shared screen's keyboard.
 std::vector<Key> keysLetThrough(std::span<const Key> keys, int seat, InputState& input);
 
-/// Lets at most rate keys a second through, with bursts of up to rate keys. Pure: the caller
-/// says what time it is, in milliseconds.
-class KeyRate {
-  public:
-    explicit KeyRate(int rate) : rate_(rate), allowance_(rate * 1000.0) {}
-    /// Takes count keys at this time; false (taking none) when they are more than allowed.
-    bool take(std::size_t count, long long nowMs);
-
-  private:
-    int rate_;
-    double allowance_;  // in thousandths of a key
-    long long lastMs_ = -1;
-};
-
 }  // namespace ww::show

@@ -11,8 +11,10 @@
 #include "platform/key_inbox.h"
 #include "platform/picture.h"
 #include "show/phone_message.h"
+#include "show/rate.h"
 #include "show/seats.h"
 #include "show/show_server.h"
+#include "show/strangers.h"
 
 namespace ww::show {
 
@@ -20,6 +22,9 @@ class PhoneSession;
 
 /// The server thread's own state; it outlives every connection.
 struct ServerState {
+    /// The state of a server with these limits.
+    explicit ServerState(const Limits& limits);
+
     std::string secret;
     int port = 0;
     Limits limits;
@@ -30,10 +35,11 @@ struct ServerState {
     std::shared_ptr<const Picture> picture;
     std::optional<EditedLine> line;
     GameWords words;
-    long long entry = 0;             // the game's requests for a line or a key so far
-    std::vector<KeyRate> seatRates;  // one for each seat's phone
+    long long entry = 0;          // the game's requests for a line or a key so far
+    std::vector<Rate> seatRates;  // keys, one for each seat's phone
     std::vector<std::weak_ptr<PhoneSession>> phones;
-    int connections = 0;
+    int connections = 0;  // that have shown the secret
+    Strangers strangers;
     bool ending = false;
 
     /// Calls action on every phone still connected.

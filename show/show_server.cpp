@@ -31,7 +31,15 @@ constexpr auto goodbyeTime = std::chrono::milliseconds(500);
 
 }  // namespace
 
+ServerState::ServerState(const Limits& limits)
+    : limits(limits),
+      seatRates(seatCount, Rate(limits.keysPerSecond)),
+      strangers(static_cast<std::size_t>(limits.strangers),
+                static_cast<std::size_t>(limits.strangersPerAddress)) {}
+
 struct ShowServer::Impl {
+    explicit Impl(const Limits& limits) : state(limits) {}
+
     std::string url;
     bool stopped = false;
     // Before io, so that the connections it still holds find it to the end.
@@ -52,15 +60,10 @@ void ShowServer::Impl::accept() {
         if (error == asio::error::operation_aborted || state.ending)
             return;
         if (!error) {
-            if (state.connections >= state.limits.connections) {
-                ErrorCode ignored;
-                socket.close(ignored);  // one too many: refused at once
-            } else {
-                // Small messages go out at once: a key's cells must not wait for an ACK.
-                ErrorCode ignored;
-                socket.set_option(tcp::no_delay(true), ignored);
-                servePageRequest(std::move(socket), state);
-            }
+            // Small messages go out at once: a key's cells must not wait for an ACK.
+            ErrorCode ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            servePageRequest(std::move(socket), state);
         }
         accept();
     });
@@ -93,10 +96,8 @@ ShowServer::~ShowServer() {
 
 std::unique_ptr<ShowServer> ShowServer::listen(const ServerSettings& settings,
                                                std::string& whyNot) {
-    auto impl = std::make_unique<Impl>();
+    auto impl = std::make_unique<Impl>(settings.limits);
     ServerState& state = impl->state;
-    state.limits = settings.limits;
-    state.seatRates.assign(seatCount, KeyRate(settings.limits.keysPerSecond));
     ErrorCode error;
     const asio::ip::address address = asio::ip::make_address(settings.address, error);
     if (error) {
@@ -140,6 +141,7 @@ void ShowServer::start(KeyInbox& inbox) {
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &before);
     impl_->thread = std::thread([impl = impl_.get(), finished = std::move(finished)]() mutable {
+        pthread_setname_np(pthread_self(), "show");  // for a measurement to find it
         impl->io.run();
         finished.set_value();
     });

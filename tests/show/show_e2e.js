@@ -6,7 +6,7 @@
 // exactly the last frame of the replay of the recording made so far. On the way: a phone that
 // types out of turn changes nothing and is told whose turn it is; a phone that reloads gets its
 // seat back and types its next guess; a wrong secret, no secret, a foreign origin, a message of
-// 1 MiB, a flood of keys and connections beyond the sixteenth are refused, and the game goes on.
+// 1 MiB, a flood of keys and silent connections beyond four are refused, and the game goes on.
 //
 // usage: node show_e2e.js WARENWETTE WARENWETTE-REPLAY OUTPUT-DIR
 // Exit status 77 when a tool is missing (1 when the environment variable CI is set).
@@ -126,7 +126,7 @@ async function strangersRefused(url) {
     ['no secret', `${address.origin}/`, {}, 404],
     ['a wrong secret', `${address.origin}/${wrong}/`, {}, 404],
     ['a wrong secret for the WebSocket', `${address.origin}/${wrong}/ws`, upgrade(address.origin), 404],
-    ['a foreign origin', `${url}ws`, upgrade('http://evil.example'), 403],
+    ['a foreign origin', `${url}ws`, upgrade('http://evil.example'), 404],
   ];
   for (const [what, target, headers, status] of refusals) {
     const got = await get(target, headers);
@@ -156,7 +156,8 @@ function refusedMessage(phone, kind) {
   }), kind);
 }
 
-// More connections than sixteen: the ones beyond are closed at once, the others stay open.
+// Connections that show no secret: four from one address at most, the oldest dropped at once
+// for the newer ones, and the phones' places never taken.
 async function connectionsLimited(url) {
   const address = new URL(url);
   const sockets = [];
@@ -167,11 +168,10 @@ async function connectionsLimited(url) {
     socket.on('error', () => {});
     sockets.push(socket);
   }
-  await until('the connections beyond sixteen to be closed', () => closed >= 20 + phoneCount - 16);
-  await sleep(300);
-  const open = 20 - closed;
+  await until('the oldest silent connections to be closed', () => closed >= 16);
+  const open = 20 - closed;  // the newest stay for the time a request may take
   sockets.forEach((socket) => socket.destroy());
-  if (open + phoneCount > 16) throw new Error(`${open} more connections stayed open`);
+  if (open !== 4) throw new Error(`${open} silent connections stayed open, not 4`);
 }
 
 // ---- The game ----------------------------------------------------------------------------------------

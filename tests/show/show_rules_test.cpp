@@ -11,8 +11,10 @@
 #include "show/join_address.h"
 #include "show/phone_message.h"
 #include "show/picture_update.h"
+#include "show/rate.h"
 #include "show/seats.h"
 #include "show/show_platform.h"
+#include "show/strangers.h"
 
 namespace ww::show {
 namespace {
@@ -328,8 +330,8 @@ TEST(Turns, EachWaitAsksItsQuestionAndKeepsTheLastResult) {
         EXPECT_EQ(wordsAtWait(wait.spoken, wait.moment, lastResult), wait.told) << wait.what;
 }
 
-TEST(KeyRate, AHundredKeysASecondInBurstsOfAHundred) {
-    KeyRate rate(100);
+TEST(Rate, AHundredKeysASecondInBurstsOfAHundred) {
+    Rate rate(100);
     EXPECT_TRUE(rate.take(100, 0));
     EXPECT_FALSE(rate.take(1, 0));
     EXPECT_FALSE(rate.take(6, 50)) << "five keys' worth in 50 ms";
@@ -340,6 +342,34 @@ TEST(KeyRate, AHundredKeysASecondInBurstsOfAHundred) {
     // A clock that goes back gives nothing.
     EXPECT_TRUE(rate.take(100, 30000));
     EXPECT_FALSE(rate.take(1, 29000));
+}
+
+TEST(Strangers, TheOldestMakesRoomFromItsOwnAddressFirst) {
+    Strangers strangers(4, 2);
+    std::vector<std::string> dropped;
+    const auto admit = [&](const std::string& name, const std::string& address) {
+        return strangers.admit(address, [&dropped, name] { dropped.push_back(name); });
+    };
+    const auto a1 = admit("a1", "a");
+    admit("b1", "b");
+    const auto a2 = admit("a2", "a");
+    admit("a3", "a");  // a's third: a1 goes, though b1 is older than a2
+    EXPECT_EQ(dropped, std::vector<std::string>{"a1"});
+    admit("c1", "c");
+    admit("d1", "d");  // five in all: the oldest, whatever its address
+    EXPECT_EQ(dropped, (std::vector<std::string>{"a1", "b1"}));
+    EXPECT_EQ(strangers.size(), 4u);
+    // One that leaves makes room, and is never dropped after.
+    strangers.leave(a2);
+    admit("e1", "e");
+    EXPECT_EQ(dropped.size(), 2u);
+    admit("f1", "f");
+    EXPECT_EQ(dropped, (std::vector<std::string>{"a1", "b1", "a3"}));
+    // One that was dropped and leaves later changes nothing.
+    strangers.leave(a1);
+    EXPECT_EQ(strangers.size(), 4u);
+    admit("g1", "g");
+    EXPECT_EQ(dropped.back(), "c1");
 }
 
 Picture patterned(int seed) {

@@ -6,179 +6,24 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <functional>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/key_inbox.h"
-#include "show/picture_update.h"
+#include "show/page_request.h"
+#include "tests/show/phone_client.h"
 
 namespace ww::show {
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
+using namespace ww::show::testing;
 using namespace std::chrono_literals;
-
-constexpr int unit = 0x200000;
-
-// Collects the keys the server delivers, as a display's key queue would.
-class Inbox : public KeyInbox {
-  public:
-    void deliverKeys(std::span<const Key> keys) override {
-        const std::lock_guard lock(mutex_);
-        keys_.insert(keys_.end(), keys.begin(), keys.end());
-        arrived_.notify_all();
-    }
-    // Waits (a minute at most) until this many keys have come.
-    std::vector<Key> keysOnceThere(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        arrived_.wait_for(lock, 60s, [&] { return keys_.size() >= count; });
-        return keys_;
-    }
-    std::vector<Key> keys() {
-        const std::lock_guard lock(mutex_);
-        return keys_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<Key> keys_;
-};
-
-struct Served {
-    explicit Served(Limits limits = {}) {
-        ServerSettings settings;
-        settings.address = "127.0.0.1";
-        settings.port = 0;
-        settings.limits = limits;
-        std::string whyNot;
-        server = ShowServer::listen(settings, whyNot);
-        if (!server)
-            throw std::runtime_error(whyNot);
-        server->start(inbox);
-        const std::string& url = server->joinUrl();
-        host = "127.0.0.1:" + std::to_string(server->port());
-        path = url.substr(url.find('/', 7));
-    }
-    Inbox inbox;
-    std::unique_ptr<ShowServer> server;
-    std::string host;
-    std::string path;  // "/SECRET/"
-};
-
-tcp::socket connectTo(asio::io_context& io, int port) {
-    tcp::socket socket(io);
-    socket.connect(
-        tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
-    return socket;
-}
-
-http::response<http::string_body> get(const Served& served, const std::string& target,
-                                      const std::string& host) {
-    asio::io_context io;
-    tcp::socket socket = connectTo(io, served.server->port());
-    http::request<http::empty_body> request(http::verb::get, target, 11);
-    request.set(http::field::host, host);
-    http::write(socket, request);
-    beast::flat_buffer buffer;
-    http::response<http::string_body> response;
-    http::read(socket, buffer, response);
-    return response;
-}
-
-// A phone's WebSocket.
-class Phone {
-  public:
-    Phone(const Served& served, const std::string& origin = "")
-        : ws_(connectTo(io_, served.server->port())) {
-        ws_.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
-            request.set(http::field::origin, origin.empty() ? "http://" + served.host : origin);
-        }));
-        ws_.handshake(served.host, served.path + "ws");
-    }
-    // Sends a text message; the server may cut the connection before it has all of it.
-    void say(const std::string& text) {
-        ws_.text(true);
-        beast::error_code error;
-        ws_.write(asio::buffer(text), error);
-    }
-    // The next message, as text; binary ones are applied to the picture and skipped.
-    std::string nextStatus() {
-        for (;;) {
-            beast::flat_buffer buffer;
-            ws_.read(buffer);
-            const std::string data = beast::buffers_to_string(buffer.data());
-            if (ws_.got_text())
-                return data;
-            applyPictureUpdate(std::vector<std::uint8_t>(data.begin(), data.end()), picture);
-        }
-    }
-    // Reads until the picture is this one; how many pictures that took.
-    int awaitPicture(const Picture& expected) {
-        int pictures = 0;
-        while (picture != expected) {
-            beast::flat_buffer buffer;
-            ws_.read(buffer);
-            const std::string data = beast::buffers_to_string(buffer.data());
-            if (!ws_.got_text()) {
-                applyPictureUpdate(std::vector<std::uint8_t>(data.begin(), data.end()), picture);
-                ++pictures;
-            }
-        }
-        return pictures;
-    }
-    // True once the server has closed the connection (reading on, a minute at most).
-    bool closedByServer() {
-        beast::get_lowest_layer(ws_).expires_after(60s);
-        for (;;) {
-            beast::flat_buffer buffer;
-            beast::error_code error;
-            ws_.read(buffer, error);
-            if (error)
-                return error != beast::error::timeout;
-        }
-    }
-
-    Picture picture{};
-
-  private:
-    asio::io_context io_;
-    websocket::stream<beast::tcp_stream> ws_;
-};
-
-std::string keysMessage(const std::string& characters) {
-    std::string message = "keys";
-    for (const char c : characters)
-        message += " " + std::to_string(c == '\n' ? 2 * unit + 13 : unit + c);
-    return message;
-}
-
-std::vector<Key> keysOf(const std::string& characters) {
-    std::vector<Key> keys;
-    for (const char c : characters)
-        keys.push_back(c == '\n' ? characterKey(13) : typedCharacter(static_cast<std::uint8_t>(c)));
-    return keys;
-}
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 TEST(ShowServer, ThePageOnlyForTheSecretAndItsOwnHost) {
     Served served;
@@ -236,8 +81,7 @@ TEST(ShowServer, SeatsInOrderOfJoiningKeptByTheirTokens) {
     EXPECT_TRUE(has(statuses[4], "\"free\":[]"));
 
     // Phone 3 goes and comes back with its token: seat 3 again, although a phone watches.
-    const std::size_t at = statuses[2].find("\"token\":\"") + 9;
-    const std::string token = statuses[2].substr(at, 32);
+    const std::string token = tokenIn(statuses[2]);
     phones[2].reset();
     Phone back(served);
     back.say("hello " + token);
@@ -293,7 +137,7 @@ TEST(ShowServer, TwoConnectionsWithOneTokenShareItsSeat) {
     Phone tab(served), secondTab(served), other(served);
     tab.say("hello");
     const std::string status = tab.nextStatus();
-    const std::string token = status.substr(status.find("\"token\":\"") + 9, 32);
+    const std::string token = tokenIn(status);
     secondTab.say("hello " + token);
     EXPECT_TRUE(has(secondTab.nextStatus(), "\"seat\":1,"));
     // The second tab moves the phone to seat 3; the first tab hears it, and seat 1 is free.
@@ -465,9 +309,8 @@ TEST(ShowServer, AHundredKeysASecondFromAPhoneHoweverManyConnections) {
     Phone first(served);
     first.say("hello");
     const std::string status = first.nextStatus();
-    const std::size_t at = status.find("\"token\":\"") + 9;
     Phone second(served);  // the same phone in a second tab
-    second.say("hello " + status.substr(at, 32));
+    second.say("hello " + tokenIn(status));
     second.nextStatus();
     served.server->publish(Picture{}, InputState{InputKind::lineEntry, 1});
     first.say(keysMessage(std::string(90, 'a')));
@@ -479,7 +322,7 @@ TEST(ShowServer, AHundredKeysASecondFromAPhoneHoweverManyConnections) {
 
 TEST(ShowServer, ASilentConnectionIsClosedAndOneThatPingsStays) {
     // Pings far more often than the silence allows, so that a loaded machine cannot make the
-    // pinging player fall silent.
+    // pinging player fall silent, and as often as the pings' rate allows.
     Limits limits;
     limits.silence = 1s;
     Served served(limits);
@@ -493,7 +336,7 @@ TEST(ShowServer, ASilentConnectionIsClosedAndOneThatPingsStays) {
     std::thread pinging([&] {
         while (!othersClosed) {
             player.say("ping");
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(250ms);
         }
     });
     EXPECT_TRUE(silent.closedByServer());
@@ -508,17 +351,71 @@ TEST(ShowServer, ASilentConnectionIsClosedAndOneThatPingsStays) {
     EXPECT_EQ(served.inbox.keysOnceThere(2), keysOf("ok"));
 }
 
-TEST(ShowServer, SixteenConnectionsAtMost) {
+// The upgrade a browser sends for the phone's WebSocket, with these header lines changed
+// (an empty value leaves the line out).
+std::string upgradeRequest(const Served& served,
+                           const std::map<std::string, std::string>& changed = {}) {
+    std::map<std::string, std::string> fields{
+        {"Host", served.host},           {"Origin", "http://" + served.host},
+        {"Connection", "Upgrade"},       {"Upgrade", "websocket"},
+        {"Sec-WebSocket-Version", "13"}, {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="},
+    };
+    for (const auto& [name, value] : changed)
+        fields[name] = value;
+    std::string request = "GET " + served.path + "ws HTTP/1.1\r\n";
+    for (const auto& [name, value] : fields) {
+        if (!value.empty())
+            request += name + ": " + value + "\r\n";
+    }
+    return request + "\r\n";
+}
+
+const std::string empty404 =
+    "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nCache-Control: no-store\r\n"
+    "Referrer-Policy: no-referrer\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n"
+    "Content-Length: 0\r\n\r\n";
+
+TEST(ShowServer, EveryRefusalIsTheSameEmpty404) {
     Served served;
-    asio::io_context io;
+    ASSERT_EQ(refusal(), empty404);
+    const std::string port = std::to_string(served.server->port());
+    const auto page = [&](const std::string& host, const std::string& more = "") {
+        return "GET " + served.path + " HTTP/1.1\r\nHost: " + host + "\r\n" + more + "\r\n";
+    };
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {"no secret", "GET / HTTP/1.1\r\nHost: " + served.host + "\r\n\r\n"},
+        {"a foreign host", page("10.9.9.9:" + port)},
+        {"IPv6 loopback", page("[::1]:" + port)},
+        {"a name", page("localhost:" + port)},
+        {"no host", "GET " + served.path + " HTTP/1.1\r\n\r\n"},
+        {"a body", page(served.host, "Content-Length: 5\r\n") + "hello"},
+        {"a foreign origin", upgradeRequest(served, {{"Origin", "http://evil.example"}})},
+        {"no origin", upgradeRequest(served, {{"Origin", ""}})},
+        {"no key", upgradeRequest(served, {{"Sec-WebSocket-Key", ""}})},
+        {"a short key", upgradeRequest(served, {{"Sec-WebSocket-Key", "c2hvcnQ="}})},
+        {"version 8", upgradeRequest(served, {{"Sec-WebSocket-Version", "8"}})},
+        {"no upgrade", upgradeRequest(served, {{"Upgrade", ""}})},
+        {"upgrade to h2c", upgradeRequest(served, {{"Upgrade", "h2c"}})},
+        {"connection kept", upgradeRequest(served, {{"Connection", "keep-alive"}})},
+        {"HTTP/1.0", "GET " + served.path + "ws HTTP/1.0\r\nHost: " + served.host +
+                         "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n"},
+        {"garbage", "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n"},
+        {"a bad request line", "GET  / HTTP/1.1\r\n\r\n"},
+        {"a header too long", page(served.host, "X: " + std::string(5000, 'x') + "\r\n")},
+        {"a header line without a colon", page(served.host, "Broken\r\n")},
+    };
+    for (const auto& [what, bytes] : refused)
+        EXPECT_EQ(answerTo(served, bytes), empty404) << what;
+}
+
+// Strangers have an allowance of their own: the places are for those who showed the secret.
+TEST(ShowServer, SixteenConnectionsWithTheSecretAtMost) {
+    Served served;
     std::vector<std::unique_ptr<Phone>> phones;
     for (int i = 0; i < 16; ++i)
         phones.push_back(std::make_unique<Phone>(served));
-    tcp::socket seventeenth = connectTo(io, served.server->port());
-    char byte = 0;
-    beast::error_code error;
-    seventeenth.read_some(asio::buffer(&byte, 1), error);
-    EXPECT_EQ(error, asio::error::eof);
+    EXPECT_EQ(answerTo(served, upgradeRequest(served)), empty404);
+    EXPECT_EQ(get(served, served.path, served.host).result(), http::status::not_found);
     // One goes, and there is room again.
     phones.pop_back();
     for (auto deadline = std::chrono::steady_clock::now() + 60s;;) {
@@ -532,6 +429,118 @@ TEST(ShowServer, SixteenConnectionsAtMost) {
             std::this_thread::sleep_for(10ms);
         }
     }
+}
+
+// Reads statuses until one says the keys were refused: the phone's messages so far were taken.
+void awaitRefusal(Phone& phone) {
+    while (!has(phone.nextStatus(), "\"refused\":true")) {
+    }
+}
+
+TEST(ShowServer, EveryKindOfMessageHasItsRateForEachConnection) {
+    Limits limits;
+    limits.silence = 600s;  // longer than closedByServer waits: only a rate can close them
+    Served served(limits);
+    const std::string noKey = "keys " + std::to_string(unit + 0x20AC);
+    const struct {
+        std::string what;
+        std::function<void(Phone&, int)> send;
+        int allowed;
+    } kinds[] = {
+        {"seat requests", [](Phone& phone, int i) { phone.say(i % 2 ? "seat 0" : "seat 2"); }, 4},
+        {"pings", [](Phone& phone, int) { phone.say("ping"); }, 5},
+        {"WebSocket pings", [](Phone& phone, int) { phone.ping(); }, 5},
+        {"numbers that are no key", [&](Phone& phone, int) { phone.say(noKey); }, 99},
+    };
+    for (const auto& kind : kinds) {
+        Phone phone(served);
+        phone.say("hello");
+        phone.nextStatus();
+        for (int i = 0; i < kind.allowed; ++i)
+            kind.send(phone, i);
+        phone.say(keysMessage("x"));  // out of turn: answered with a refusal
+        awaitRefusal(phone);
+        for (int i = 0; i < kind.allowed; ++i)
+            kind.send(phone, i);
+        EXPECT_TRUE(phone.closedByServer()) << kind.what;
+    }
+    Phone twice(served);
+    twice.say("hello");
+    twice.say("hello");
+    EXPECT_TRUE(twice.closedByServer()) << "a second hello";
+}
+
+// Another phone floods the server, reconnecting as soon as it is cut, while the game shows 60
+// pictures 20 ms apart: nearly each of them reaches this phone.
+void picturesKeepTheirPace(Served& served, Phone& watcher,
+                           const std::function<void(const std::string& token)>& flood) {
+    Phone flooding(served);
+    flooding.say("hello");
+    const std::string token = tokenIn(flooding.nextStatus());
+    std::vector<Picture> pictures(60, watcher.picture);
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        pictures[i][pixelIndex(static_cast<int>(i), 0)] ^= 15;
+    std::atomic<bool> done = false;
+    std::thread flooder([&] {
+        while (!done) {
+            try {
+                flood(token);
+            } catch (const beast::system_error&) {
+            }
+        }
+    });
+    std::thread game([&] {
+        for (const Picture& picture : pictures) {
+            served.server->publish(picture);
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    int seen = 0;
+    while (watcher.picture != pictures.back()) {
+        const Picture before = watcher.picture;
+        watcher.nextMessage();
+        seen += watcher.picture != before;
+    }
+    game.join();
+    done = true;
+    flooder.join();
+    EXPECT_GE(seen, 50) << "of 60 pictures";
+}
+
+// So many seat requests, one after the other, from the phone with this token.
+std::function<void(const std::string& token)> seatRequests(Served& served, int count) {
+    return [&served, count](const std::string& token) {
+        Phone again(served);
+        again.say("hello " + token);
+        for (int i = 0; i < count; ++i)
+            again.say(i % 2 ? "seat 0" : "seat 3");
+    };
+}
+
+TEST(ShowServer, FloodsFromAPhoneNeverHoldUpAnotherPhonesPictures) {
+    Served served;
+    Phone watcher(served);
+    watcher.say("hello");
+    watcher.nextStatus();
+    picturesKeepTheirPace(served, watcher, seatRequests(served, 100));
+    picturesKeepTheirPace(served, watcher, [&](const std::string& token) {
+        Phone again(served);
+        again.say("hello " + token);
+        for (int i = 0; i < 100 && again.ping(); ++i)
+            again.say("ping");
+    });
+}
+
+// Even where seat requests had no rate, each status would tell of all the changes since the
+// last, and a picture would go out between two of them.
+TEST(ShowServer, StatusesAreMergedAndNeverHoldUpAPicture) {
+    Limits limits;
+    limits.seatRequestsPerSecond = 1'000'000'000;
+    Served served(limits);
+    Phone watcher(served);
+    watcher.say("hello");
+    watcher.nextStatus();
+    picturesKeepTheirPace(served, watcher, seatRequests(served, 100'000));
 }
 
 }  // namespace
