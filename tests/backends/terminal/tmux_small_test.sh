@@ -43,8 +43,21 @@ start_game play env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
     faketime -f "2026-12-23 12:00:00"
 wait_for_file "$work/play/pid" || fail "the game did not start"
 compared=0
+# From the stage on, rows 1 and 25 both hold the stage's frame: an arrow beside the picture's
+# edge says which one is left out.
+row_left_out_marked() {
+    local pane first last
+    pane=$(tm capture-pane -p -t play)
+    first=$(head -n 1 <<< "$pane")
+    last=$(tail -n 1 <<< "$pane")
+    [ "${first:60}" == "▲" ] || [ "${last:60}" == "▼" ]
+}
 for ((waitNumber = 1; waitNumber <= lastWait; waitNumber++)); do
     expect_rows play "$(printf '%s/%04d.txt' "$frames" "$waitNumber")" || break
+    if [ "$waitNumber" -eq 4 ] && ! row_left_out_marked; then
+        fail "no arrow beside the picture where a row with the stage in it is left out"
+        tm capture-pane -p -t play | sed -n '1p;$p' | cat -A | sed 's/^/    /'
+    fi
     compared=$waitNumber
     tm send-keys -t play -l "${keysAt[$waitNumber]}"
     [ "${keysAt[$waitNumber]}" == j ] || tm send-keys -t play Enter
