@@ -4,7 +4,8 @@
 usage: pane_code.py IMAGE < CAPTURE
 CAPTURE is `tmux capture-pane -p -e`: the pane's characters with their colours as SGR
 sequences. Every cell becomes two pixels, one above the other: the colours a half block, a full
-block or a blank shows there, light or dark; any other character counts as light. The image
+block or a blank shows there, light or dark; a "#" (the dark module of a code in ASCII) counts as
+dark, any other character as light. The image
 (each pixel scaled up) is written to IMAGE and zbarimg's reading of it printed, one line per
 code found.
 """
@@ -97,6 +98,8 @@ def pixels_of_line(line):
             upper.append(foreground), lower.append(foreground)
         elif character == " ":
             upper.append(background), lower.append(background)
+        elif character == "#":
+            upper.append(False), lower.append(False)
         else:
             upper.append(True), lower.append(True)
     return upper, lower

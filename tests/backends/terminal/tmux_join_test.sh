@@ -3,12 +3,14 @@
 # before the game takes the terminal, and where the pane has the room, the code in half blocks
 # beside or below the picture reads back (rebuilt from the captured cells and read by zbarimg)
 # as that address, while the picture shows the replay's frame where the arrangement puts it;
-# where it has no room, the code has the screen to itself before the game and on F2.
-# Usage: tmux_join_test.sh WARENWETTE WARENWETTE_REPLAY
+# where it has no room, the code has the screen to itself before the game and on F2; in a
+# Latin-1 terminal that screen draws the code in ASCII, or the address alone.
+# Usage: tmux_join_test.sh WARENWETTE WARENWETTE_REPLAY [LOCALES]
 set -u
 
 game=$1
 replay=$2
+locales=${3:-}  # where a Latin-1 locale is made
 tmux_tools="zbarimg python3"
 # Only ever on the loopback: the port the system picks.
 game_arguments=(--terminal --show --show-address 127.0.0.1 --show-port 0)
@@ -84,9 +86,38 @@ for width in 80 82; do
     tm kill-session -t "$name"
 done
 
+# A Latin-1 terminal (luit turns the pane's UTF-8 into Latin-1 and back), which has no half
+# blocks: the code's own screen draws each module as two cells, "##" for dark, where it has the
+# room, else the address alone.
+if [ -n "$locales" ] && command -v luit > /dev/null && command -v localedef > /dev/null; then
+    mkdir -p "$locales"
+    if [ ! -d "$locales/de_DE.ISO-8859-1" ] &&
+        ! localedef -i de_DE -f ISO-8859-1 "$locales/de_DE.ISO-8859-1" 2> "$work/localedef.log"; then
+        cat "$work/localedef.log"
+        fail "no Latin-1 locale (Debian's locales package has its sources)"
+    fi
+    pane_command=(luit -encoding ISO-8859-1 -- env "LOCPATH=$locales" LANG=de_DE.ISO-8859-1
+        LC_ALL=de_DE.ISO-8859-1)
+    pane_size="90 50"
+    start_game ascii
+    echo "ascii: a pane of 90 x 50 in Latin-1"
+    expect_code ascii
+    pane_shows ascii "##" || fail "ascii: the code is not drawn in ASCII"
+    pane_size="80 25"
+    start_game alone
+    echo "alone: a pane of 80 x 25 in Latin-1"
+    wait_until eval 'printed_address alone > /dev/null && pane_shows alone "$(printed_address alone)"' ||
+        fail "alone: the pane does not show the address alone"
+    pane_shows alone "Weiter mit Enter." || fail "alone: the pane does not say how to go on"
+    pane_shows alone "##" && fail "alone: a code in a pane without room for it"
+    pane_command=()
+elif [ -n "${CI:-}" ]; then
+    fail "luit or localedef is not installed"
+fi
+
 # The whole picture in half blocks, the code beside it.
 pane_size="380 110"
 start_game full
 expect_code full
 
-tmux_finish "ok: the join code read back as the printed address beside and below the picture, and on a screen of its own before the game and on F2 in a pane without room"
+tmux_finish "ok: the join code read back as the printed address beside and below the picture, and on a screen of its own before the game and on F2 in a pane without room, in ASCII in Latin-1"
