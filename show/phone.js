@@ -151,7 +151,8 @@ var warenwettePhone = (function () {
     shown.classList.toggle('insert', insert);
     shown.classList.toggle('overwrite', !insert);
     element('before-caret').textContent = line.slice(0, caret);
-    element('caret').textContent = caret < line.length ? line[caret] : ' ';
+    // At the end of the line the caret stands on a blank that no line end takes away.
+    element('caret').textContent = caret < line.length ? line[caret] : '\u00a0';
     element('after-caret').textContent = line.slice(caret + 1);
     element('result').textContent = words.result;
     element('field').setAttribute('aria-label', typing && words.asked ? words.asked : 'Eingabe');

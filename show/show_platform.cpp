@@ -39,7 +39,8 @@ GameWords wordsAtWait(const SpokenText& spoken, PresentMoment moment, std::strin
             words.result = lastResult;
             break;
         case PresentMoment::keyWait:
-            // An announcement asks for its key with the result itself.
+            // An announcement asks for its key with the result itself, row by row.
+            words.asked = spoken.news;
             lastResult = spoken.news;
             break;
         default:

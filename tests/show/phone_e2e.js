@@ -101,6 +101,11 @@ async function checkController(phone, wait, frameText, what) {
   if ((shown.line.text !== null) !== typing) problems.push(`the line shown: ${shown.line.text !== null}`);
   if (typing && (await shownLine(phone.page)) !== '') problems.push('the line is not empty');
   if ((await fieldOf(phone.page)) !== '') problems.push(`the field holds "${await fieldOf(phone.page)}"`);
+  // After the first announcement its result stands under every question.
+  if (wait.kind === 'line' && phone.announced && !compact(shown.result.text).includes('DerWahrenwertbeträgt:')) {
+    problems.push(`the last result is "${shown.result.text}"`);
+  }
+  if (wait.kind === 'key') phone.announced = true;
   if (problems.length > 0) failures.push(`${what}: ${problems.join('; ')}`);
 }
 
@@ -217,6 +222,7 @@ async function checkLayouts(browser, url, what) {
       await page.waitForTimeout(100);
       const checked = await layoutProblems(page);
       const where = `${what}, ${viewport.width} x ${viewport.height} at ${ratio}`;
+      await page.screenshot({ path: path.join(outputDir, `layout-${viewport.width}x${viewport.height}.png`) });
       checked.problems.forEach((problem) => failures.push(`${where}: ${problem}`));
       if (viewport.pictureWidth && checked.picture.width < viewport.pictureWidth) {
         failures.push(`${where}: the picture is only ${checked.picture.width} px wide`);

@@ -314,7 +314,7 @@ TEST(Turns, EachWaitAsksItsQuestionAndKeepsTheLastResult) {
         {"an announcement shows its result itself",
          PresentMoment::keyWait,
          {"Preis: 5\nAnna gewinnt", "Preis: 5 Anna gewinnt"},
-         {"Preis: 5\nAnna gewinnt", "Preis: 5 Anna gewinnt", ""}},
+         {"Preis: 5\nAnna gewinnt", "Preis: 5\nAnna gewinnt", ""}},
         {"the next entry shows it below its question",
          PresentMoment::lineEntry,
          {"Bert,raten?", "Bert,raten?"},
