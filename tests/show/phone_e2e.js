@@ -9,7 +9,7 @@
 // takes the count and refuses the rest with "Bitte warten …"; keys out of turn leave the field
 // empty; a deletion that arrives as an input event alone changes the game's line; an Enter
 // right after the phone's Enter is refused; a connection lost for a second is said within 2 s
-// and the keys typed meanwhile reach the game; Firefox types a name with an umlaut and a guess,
+// and the keys typed meanwhile reach the game in the phone's turn, and are refused in another's; Firefox types a name with an umlaut and a guess,
 // keeps its seat across a reload and logs nothing. At 320, 360 and 390 px, in portrait and
 // landscape, with the keyboard open and on tablets (Chromium, Firefox at 320 and 390), every
 // button is at least 44 x 44 px, no label overflows its button, the picture lies in whole
@@ -415,6 +415,15 @@ async function main() {
           await until('Firefox in seat 2 again', async () => ((await statusOf(opened.page)) || {}).seat === 2);
           reloaded = true;
         }
+        // Keys typed on the Chromium phone while its connection is lost, in another's turn:
+        // refused with the hint once it is back.
+        const dropping = guesses === 0;
+        if (dropping) {
+          await page.evaluate(() => { window.offline = true; });
+          await until('the Chromium phone offline', async () =>
+            (await page.locator('#turn').textContent()) === 'Verbindung verloren');
+          await insertText('zz');
+        }
         // Low guesses, below every price, for the Firefox phone.
         const guess = String(1 + (guesses++ % 9));
         await until('Firefox may type', async () => ((await statusOf(opened.page)) || {}).typing);
@@ -422,6 +431,13 @@ async function main() {
         await opened.page.keyboard.type(guess);
         await expectLine(firefoxPhone, guess, 'Firefox, a guess');
         await opened.page.keyboard.press('Enter');
+        if (dropping) {
+          await page.evaluate(() => { window.offline = false; });
+          await until('the keys typed offline refused with the hint', () => page.evaluate(() =>
+            !document.getElementById('hint').hidden &&
+            document.getElementById('hint').textContent === 'Bitte warten … Nicht getippt: zz'));
+          if ((await fieldOf(page)) !== '') failures.push('after the refused keys the field is not empty');
+        }
         continue;
       }
       if (!lostOnce) {
@@ -448,7 +464,7 @@ async function main() {
       failures.push('the count and the names were not typed as 2, Anna, Jörg (the recording holds ' +
                     `${JSON.stringify(played.slice(0, 200))})`);
     }
-    if (/Otto|X/.test(played)) failures.push('keys refused on the phones reached the game');
+    if (/Otto|X|z/.test(played)) failures.push('keys refused on the phones reached the game');
     if (!reloaded || names < 2) failures.push('the game ended before the Firefox checks');
     if (!sawWheel) failures.push('the game never reached the wheel');
     if (!lostOnce) failures.push('the game ended before the lost connection');
