@@ -149,14 +149,14 @@ std::optional<std::string> sixelUpdate(const Picture& picture, const PixelPlacem
                    std::max(1, largestSixelImage / cell.width))) {
             if (stopped && stopped())
                 return std::nullopt;
-            // Only the picture's own pixels, in whole bands of six rows where the picture goes
-            // on below: a terminal that shows a band cut short or a pixel left unpainted in its
-            // own way has none to show. The rows past the tile are the picture's too.
+            // Whole cells of the picture's own pixels, every one painted: a terminal that paints
+            // unpainted pixels its own way (Konsole: black) has none, and one that keeps an
+            // image's cells whole (mlterm shows its background in the rest of a cell an image
+            // covers in part) has nothing to lose. At the picture's edges the rest of a cell
+            // lies outside it.
             const int x = tile.column * cell.width, y = tile.line * cell.height;
             const int width = std::min(tile.columns * cell.width, pictureRight - x);
-            const int rows = tile.lines * cell.height;
-            const int height =
-                std::min((rows + sixelRows - 1) / sixelRows * sixelRows, pictureBottom - y);
+            const int height = std::min(tile.lines * cell.height, pictureBottom - y);
             bytes += moveTo(placement.line + tile.line, placement.column + tile.column);
             bytes +=
                 sixelImage(screenColours(picture, placement, x, y, width, height), width, height);

@@ -598,11 +598,11 @@ TEST(TerminalPixels, TheBytesShowThePicturePixelForPixelAndThenOnlyWhatChanged) 
     }
 }
 
-// Every sixel image paints its raster whole, only inside the picture, in whole bands of six
-// rows except where the picture ends: for the picture drawn whole and then changed at its
-// corners, its edges and in the middle, in cells of a height that 6 divides and of one it does
-// not, at 1 x 1, at 4 x 4 and at 5 x 6 in tiles.
-TEST(TerminalPixels, EverySixelBandIsPaintedWholeAndOnlyInsideThePicture) {
+// Every sixel image paints its raster whole, only inside the picture, in whole cells but at the
+// picture's edges: for the picture drawn whole and then changed at its corners, its edges and
+// in the middle, in cells of a height that 6 divides and of one it does not, at 1 x 1, at 4 x 4
+// and at 5 x 6 in tiles.
+TEST(TerminalPixels, EverySixelImageIsPaintedWholeInWholeCellsOfThePicture) {
     const std::vector<Terminal> terminals{
         {"xterm 100 x 40 with 10 x 20 cells", 40, 100, {10, 20}},
         {"the font made smaller, 9 x 15", 40, 100, {9, 15}},
@@ -646,8 +646,10 @@ TEST(TerminalPixels, EverySixelBandIsPaintedWholeAndOnlyInsideThePicture) {
                             image.left + image.width <= right && image.top + image.height <= bottom)
                     << "an image at " << image.left << "," << image.top << " of " << image.width
                     << " x " << image.height << " beside the picture";
-                EXPECT_TRUE(image.height % 6 == 0 || image.top + image.height == bottom)
-                    << "a band cut short at " << image.top + image.height;
+                EXPECT_TRUE(image.height % t.cell.height == 0 || image.top + image.height == bottom)
+                    << "an image ends inside a cell at " << image.top + image.height;
+                EXPECT_TRUE(image.width % t.cell.width == 0 || image.left + image.width == right)
+                    << "an image ends inside a cell at " << image.left + image.width;
             }
             terminal.images_.clear();
         }

@@ -111,6 +111,9 @@ class PixelsGame(window_e2e.Game):
     """The game in a terminal that shows pixels, started by this command line with the game's
     own command last: waits for pictures as the window's test does."""
 
+    # The window too small for the game, for a moment.
+    small_size = (300, 200)
+
     def __init__(self, display, program, directory, command, title, env=()):
         self.display = display
         self.status = os.path.join(directory, "status")
@@ -193,7 +196,7 @@ def play(replay, directory, start):
             if number == RESIZED_AT:
                 # Too small for the game, then as large as before: the picture comes back.
                 width, height = game.size()
-                game.resize(300, 200)
+                game.resize(*game.small_size)
                 game.resize(width, height)
                 game.wait_for_picture(picture, "wait %d after a resize" % number)
                 game.check("wait %d after a resize" % number)
