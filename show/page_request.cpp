@@ -164,16 +164,16 @@ void PageRequest::refuse() {
 
 void PageRequest::servePage() {
     const std::string host(fieldOf(parser_.get(), http::field::host));
+    response_.set("Content-Security-Policy",
+                  "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+                  "img-src data:; connect-src ws://" +
+                      host);
     response_.result(http::status::ok);
     response_.version(11);
     response_.set(http::field::content_type, "text/html; charset=utf-8");
     response_.set(http::field::cache_control, "no-store");
     response_.set("Referrer-Policy", "no-referrer");
     response_.set("X-Content-Type-Options", "nosniff");
-    response_.set("Content-Security-Policy",
-                  "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-                  "img-src data:; connect-src ws://" +
-                      host);
     response_.keep_alive(false);
     response_.body() = std::string(phonePage());
     response_.prepare_payload();

@@ -21,13 +21,16 @@ namespace show {
 
 /// The limits that keep the show safe on a shared network.
 struct Limits {
-    int connections = 16;         // that have shown the secret: phones, and the page on its way
-    int strangers = 32;           // that have not yet: their own allowance, the oldest dropped
-    int strangersPerAddress = 4;  // of them from one source address
+    // Connections that have shown the secret: phones, and the page on its way.
+    int connections = 16;
+    // Those that have not yet, in an allowance of their own, the oldest dropped first.
+    int strangers = 32;
+    int strangersPerAddress = 4;
     std::chrono::milliseconds requestTime{2000};  // for a connection to send its whole request
-    int keysPerSecond = 100;                      // from one phone
-    int seatRequestsPerSecond = 4;                // from one connection
-    int pingsPerSecond = 5;                    // from one connection, the WebSocket's own included
+    // Each phone's messages.
+    int keysPerSecond = 100;        // from one phone, however many connections it opens
+    int seatRequestsPerSecond = 4;  // from one connection
+    int pingsPerSecond = 5;         // from one connection, the WebSocket's own pings included
     std::chrono::milliseconds silence{10000};  // without a valid message, before a close
 };
 
