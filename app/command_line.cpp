@@ -119,7 +119,7 @@ constexpr OptionRule optionRules[] = {
          options.calm = true;
          return std::string();
      }},
-    {"record", "FILE", "write a recording of the game to FILE (a replay script)",
+    {"record", "FILE", "write a recording of the game to FILE (--show: FILE-2, ...)",
      [](Options& options, const std::string& value) {
          options.recordPath = value;
          return std::string();
@@ -135,7 +135,7 @@ constexpr OptionRule optionRules[] = {
          return std::string();
      }},
     {"speed", "N", "with --play: N times as fast (N >= 1)", readSpeed},
-    {"show", "", "also serve the game to phones on the local network",
+    {"show", "", "serve game after game to phones on the local network",
      [](Options& options, const std::string&) {
          options.show = true;
          return std::string();
@@ -212,6 +212,10 @@ bool setFlashPaceAsked(const Options& options, const char* variable, std::string
     }
     setFlashPace(options.calm || value == "1" ? FlashPace::calm : FlashPace::usual);
     return true;
+}
+
+std::string recordingPathOf(const std::string& path, int game) {
+    return game <= 1 ? path : path + "-" + std::to_string(game);
 }
 
 std::string usageText() {

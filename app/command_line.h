@@ -45,6 +45,9 @@ inline constexpr const char* calmVariable = "WARENWETTE_CALM";
 /// Sets the pace of the wheel's flashes: calm by --calm, else by the variable's value (1 calm; 0,
 /// empty or unset the usual pace); false, and the reason, for any other value.
 bool setFlashPaceAsked(const Options& options, const char* variable, std::string& whyNot);
+/// Where the recording of a show's game goes, numbered from 1: FILE for the first game, FILE-2,
+/// FILE-3, ... for the games after it.
+std::string recordingPathOf(const std::string& path, int game);
 /// The text of --help.
 std::string usageText();
 /// The text of --version: "warenwette X.Y.Z".

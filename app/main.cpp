@@ -1,5 +1,5 @@
 // The program's entry: reads the command line, picks where to play, then runs the one game there,
-// recorded or playing a recording back when asked.
+// recorded or playing a recording back when asked, or with --show game after game.
 
 #include <unistd.h>
 #include <cerrno>
@@ -176,33 +176,72 @@ bool prepareExtras(const ww::Options& options, Extras& extras, std::string& whyN
     return prepareShow(options, extras, whyNot);
 }
 
-// Runs the game on the platform, recorded or playing a recording back when asked; the exit
-// status.
-// A show mirrors the platform to the phones; a recording takes in the phones' keys too.
-int runWith(ww::Platform& platform, Extras& extras, const ww::Options& options) {
-#if WARENWETTE_HAVE_SHOW
-    if (extras.show) {
-        ww::KeyInbox* inbox = platform.keyInbox();
-        if (inbox == nullptr)
-            throw std::runtime_error("this display takes no keys from phones");
-        // The server stops (its destructor) before the display its keys go to goes away.
-        const std::unique_ptr<ShowServer> server = std::move(extras.show);
-        ww::show::ShowPlatform mirrored(platform, *server);
-        server->start(*inbox);
-        return runWith(mirrored, extras, options);
-    }
-#endif
+// Empties or creates the recording's file, once its game can start; it begins with the host's
+// prizes, so that it replays alone.
+bool startRecording(ww::ScriptWriter& recording, const std::vector<ww::Prize>& prizes,
+                    std::string& whyNot) {
+    if (!recording.start(whyNot))
+        return false;
+    for (const ww::Prize& prize : prizes)
+        recording.prizeLine(ww::prizeLineText(prize));
+    return true;
+}
+
+// Runs one game on the platform, recorded or playing a recording back when asked.
+ww::GameEnd playGame(ww::Platform& platform, Extras& extras, const ww::Options& options) {
     if (extras.recording) {
         ww::RecordingPlatform recorded(platform, *extras.recording);
-        return ww::runProgram(recorded, extras.prizes);
+        return ww::playOneGame(recorded, extras.prizes);
     }
     if (extras.playedBack) {
         ww::PlaybackPlatform playback(
             platform, std::move(extras.playedBack->keys), std::move(extras.playedBack->pauses),
             std::move(extras.playedBack->clock), options.speed.value_or(1));
-        return ww::runProgram(playback, extras.prizes);
+        return ww::playOneGame(playback, extras.prizes);
     }
-    return ww::runProgram(platform, extras.prizes);
+    return ww::playOneGame(platform, extras.prizes);
+}
+
+#if WARENWETTE_HAVE_SHOW
+// The recording of a show's next game, in a file of its own, made when that game starts.
+std::unique_ptr<ww::ScriptWriter> nextRecording(const Extras& extras, const ww::Options& options,
+                                                int game) {
+    const std::string path = ww::recordingPathOf(*options.recordPath, game);
+    std::string whyNot;
+    std::unique_ptr<ww::ScriptWriter> recording = ww::ScriptWriter::create(path, whyNot);
+    if (!recording || !startRecording(*recording, extras.prizes, whyNot))
+        throw std::runtime_error("cannot record game " + std::to_string(game) + ": " + whyNot);
+    return recording;
+}
+
+// A show's evening: game after game on the one address, each its own recording, the phones and
+// their seats kept, until a game does not come to its end (a break key, a closed window, a
+// signal). The platform mirrors to the phones; a recording takes in the phones' keys too.
+int playEvening(ww::Platform& platform, Extras& extras, const ww::Options& options) {
+    ww::KeyInbox* inbox = platform.keyInbox();
+    if (inbox == nullptr)
+        throw std::runtime_error("this display takes no keys from phones");
+    // The server stops (its destructor) after the display is given back (the show platform's).
+    const std::unique_ptr<ShowServer> server = std::move(extras.show);
+    ww::show::ShowPlatform mirrored(platform, *server);
+    server->start(*inbox);
+    for (int game = 1;; ++game) {
+        if (game > 1 && options.recordPath)
+            extras.recording = nextRecording(extras, options, game);
+        const ww::GameEnd end = playGame(mirrored, extras, options);
+        if (!end.gameOver)
+            return end.exitStatus;
+    }
+}
+#endif
+
+// Runs the game on the platform, or a show's evening of games; the exit status.
+int runWith(ww::Platform& platform, Extras& extras, const ww::Options& options) {
+#if WARENWETTE_HAVE_SHOW
+    if (extras.show)
+        return playEvening(platform, extras, options);
+#endif
+    return playGame(platform, extras, options).exitStatus;
 }
 
 int runOn(ww::Platform& platform, Extras& extras, const ww::Options& options) {
@@ -225,12 +264,10 @@ int play(const ww::Options& options) {
     try {
         if (prepareExtras(options, extras, whyNot))
             platform = choosePlatform(options, extras.join, whyNot);
-        // Only now that the game can start is the recording's file emptied or created; it
-        // begins with the host's prizes, so that it replays alone.
-        if (platform && extras.recording && !extras.recording->start(whyNot))
+        // Only now that the game can start is the recording's file emptied or created.
+        if (platform && extras.recording &&
+            !startRecording(*extras.recording, extras.prizes, whyNot))
             platform.reset();
-        for (std::size_t at = 0; platform && extras.recording && at < extras.prizes.size(); ++at)
-            extras.recording->prizeLine(ww::prizeLineText(extras.prizes[at]));
     } catch (const std::exception& failure) {
         whyNot = failure.what();
         platform.reset();

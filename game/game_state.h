@@ -78,6 +78,14 @@ struct GameState {
 /// point of the app and the replay. Gives the display back on every way out and returns the
 /// exit status.
 int runProgram(Platform& platform, std::vector<Prize> prizes = {});
+/// How one game's run ended: its exit status, and whether the game came to its own end.
+struct GameEnd {
+    int exitStatus = 0;
+    bool gameOver = false;
+};
+/// Runs one whole game as runProgram does, and says how it ended: for a show's evening, which
+/// starts the next game after a game that came to its end.
+GameEnd playOneGame(Platform& platform, std::vector<Prize> prizes = {});
 /// Plays one whole game; ends only by throwing ProgramEnd through endOfProgram.
 [[noreturn]] void runGame(GameState& state);
 /// Gives the display back and ends the run with exit status 0.

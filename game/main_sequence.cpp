@@ -19,10 +19,10 @@ void runGame(GameState& state) {
 
 void endOfProgram() {
     closeScreen();
-    throw ProgramEnd(0, "the game ended");
+    throw ProgramEnd(0, "the game ended", EndCause::gameOver);
 }
 
-int runProgram(Platform& platform, std::vector<Prize> prizes) {
+GameEnd playOneGame(Platform& platform, std::vector<Prize> prizes) {
     attachPlatform(platform);
     GameState state;
     state.prizeList = std::move(prizes);
@@ -30,11 +30,15 @@ int runProgram(Platform& platform, std::vector<Prize> prizes) {
         runGame(state);
     } catch (const ProgramEnd& end) {
         closeScreen();
-        return end.exitStatus;
+        return {end.exitStatus, end.cause == EndCause::gameOver};
     } catch (...) {
         closeScreen();
         throw;
     }
+}
+
+int runProgram(Platform& platform, std::vector<Prize> prizes) {
+    return playOneGame(platform, std::move(prizes)).exitStatus;
 }
 
 }  // namespace ww

@@ -40,8 +40,10 @@ void readPlayerNames(GameState& state) {
         printText("Spieler ", false);
         printNumber(state.loopCounter, false);
         printText(", wie ist ihr Name", false);
-        announceLineEntry(roundToInt(state.loopCounter));
-        inputLine("", state.playerName[roundToInt(state.loopCounter)]);
+        const int player = roundToInt(state.loopCounter);
+        announceLineEntry(player);
+        inputLine("", state.playerName[player]);
+        announcePlayerName(player, state.playerName[player]);
     }
 }
 
@@ -50,6 +52,7 @@ void readPlayerNames(GameState& state) {
 void runRegistration(GameState& state) {
     showTitle();
     readPlayerCount(state);
+    announcePlayerCount(state.playerCount);
     state.playerName.create(state.playerCount);
     setPodiumStartValues(state);
     readPlayerNames(state);

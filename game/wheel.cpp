@@ -103,10 +103,23 @@ void spinWheel(GameState& state) {
     printResultLine(state, slot);
 }
 
+std::array<int, wheelSlotCount> wheelSlotPlayers(const GameState& state) {
+    std::array<int, wheelSlotCount> players{};
+    for (int slot = 1; slot <= wheelSlotCount; ++slot) {
+        if (state.podiumQualified[slot] == 1)
+            players[static_cast<std::size_t>(slot - 1)] = slot;
+        else if (state.podiumQualified[4] == 1)
+            players[static_cast<std::size_t>(slot - 1)] = 4;
+    }
+    return players;
+}
+
 void runWheel(GameState& state) {
     drawWheel(state);
+    const std::array<int, wheelSlotCount> players = wheelSlotPlayers(state);
     seatWheelContestants(state);
     for (state.loopCounter = 1; state.loopCounter <= 3; state.loopCounter += 1) {
+        announceKeyWait(players[static_cast<std::size_t>(roundToInt(state.loopCounter) - 1)]);
         spinWheel(state);
     }
 }

@@ -21,6 +21,9 @@ inline constexpr std::array<Point, sectorCount> sectorFillPoints{{
 
 /// Clears the screen and draws the wheel with its rim, spokes and title.
 void drawWheel(GameState& state);
+/// The human player (podium) who spins for each wheel slot 1..3, anyPlayer for the computer, as
+/// seatWheelContestants will seat them.
+std::array<int, wheelSlotCount> wheelSlotPlayers(const GameState& state);
 /// Fills wheel slots 1..3: podium 4's qualified human takes every free slot, default names the
 /// rest.
 void seatWheelContestants(GameState& state);

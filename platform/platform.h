@@ -79,17 +79,23 @@ enum class PresentMoment {
     end,        // the game's last picture, right before the display is given back
 };
 
+/// Whether a run ended because the game came to its end, or because it was stopped (a break key,
+/// a closed window, a signal, a fatal error).
+enum class EndCause { gameOver, stopped };
+
 /// Thrown to end the run: unwinds to the entry point, which gives the display back. The reason
 /// (a fixed text) says who ended it, so that an end nobody expected names its cause.
 class ProgramEnd : public std::exception {
   public:
     /// An end with this exit status, for this reason.
-    ProgramEnd(int status, const char* why) : exitStatus(status), reason(why) {}
+    ProgramEnd(int status, const char* why, EndCause how = EndCause::stopped)
+        : exitStatus(status), reason(why), cause(how) {}
     /// The reason.
     const char* what() const noexcept override { return reason; }
 
     int exitStatus = 0;
     const char* reason;
+    EndCause cause;
 };
 
 class Platform {
@@ -126,6 +132,16 @@ class Platform {
     /// The way into this display's key queue from other threads (the show's phones), or nothing
     /// when the display has none of its own.
     virtual KeyInbox* keyInbox() { return nullptr; }
+    /// The number of players, once the registration has accepted it. Only a show needs it.
+    virtual void playerCountTaken(int count) { (void)count; }
+    /// A player's name (1..4), in code page 437, once it is entered. Only a show needs it.
+    virtual void playerNamed(int player, std::string_view name) {
+        (void)player;
+        (void)name;
+    }
+    /// Whose key the next key wait is for: a player 1..4, or 0 when anyone may answer. Only a
+    /// show, where the wheel's contestant spins at their own phone, needs it.
+    virtual void nextKeyWait(int player) { (void)player; }
 };
 
 }  // namespace ww

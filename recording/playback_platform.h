@@ -32,6 +32,11 @@ class PlaybackPlatform : public Platform {
     void beep() override { display_.beep(); }
     void nextLineEntry(int player) override { display_.nextLineEntry(player); }
     void lineEntered(std::string_view line) override { display_.lineEntered(line); }
+    void playerCountTaken(int count) override { display_.playerCountTaken(count); }
+    void playerNamed(int player, std::string_view name) override {
+        display_.playerNamed(player, name);
+    }
+    void nextKeyWait(int player) override { display_.nextKeyWait(player); }
     void hold(std::chrono::milliseconds duration) override;
 
   private:

@@ -27,6 +27,11 @@ class RecordingPlatform : public Platform {
     void beep() override { inner_.beep(); }
     void nextLineEntry(int player) override { inner_.nextLineEntry(player); }
     void lineEntered(std::string_view line) override { inner_.lineEntered(line); }
+    void playerCountTaken(int count) override { inner_.playerCountTaken(count); }
+    void playerNamed(int player, std::string_view name) override {
+        inner_.playerNamed(player, name);
+    }
+    void nextKeyWait(int player) override { inner_.nextKeyWait(player); }
     void hold(std::chrono::milliseconds duration) override { inner_.hold(duration); }
 
   private:

@@ -52,6 +52,18 @@ void announceLineEntry(int player) {
     detail::platform().nextLineEntry(player);
 }
 
+void announceKeyWait(int player) {
+    detail::platform().nextKeyWait(player);
+}
+
+void announcePlayerCount(int count) {
+    detail::platform().playerCountTaken(count);
+}
+
+void announcePlayerName(int player, std::string_view name) {
+    detail::platform().playerNamed(player, name);
+}
+
 ByteString readKey() {
     const std::optional<Key> key = detail::platform().pollKey();
     return key ? keyText(*key) : ByteString();

@@ -84,6 +84,13 @@ void waitForKey(std::string_view key);
 inline constexpr int anyPlayer = 0;
 /// Says whose line entry comes next (a player 1..4, or anyPlayer); changes nothing on screen.
 void announceLineEntry(int player);
+/// Says whose key the next key wait is for (a player 1..4, or anyPlayer); changes nothing on
+/// screen.
+void announceKeyWait(int player);
+/// Says how many players the game has, once accepted; changes nothing on screen.
+void announcePlayerCount(int count);
+/// Says a player's name, once entered; changes nothing on screen.
+void announcePlayerName(int player, std::string_view name);
 
 // ---- Graphics ------------------------------------------------------------------------------
 

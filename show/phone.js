@@ -2,7 +2,8 @@
 // it is, the game's question, the line being edited and the last result as large text, the
 // seats, and the typing (the browser page's own, text_input.js) sent as the page's key numbers.
 // The connection comes back by itself after a screen lock, a lost network or a reload, with the
-// seat token kept in the browser's storage.
+// seat token kept in the browser's storage, or in the page's own memory where the browser keeps
+// no storage for it.
 var warenwettePhone = (function () {
   'use strict';
 
@@ -41,15 +42,18 @@ var warenwettePhone = (function () {
   var allowance = keyBurst, allowanceAt = 0, sendTimer = null, hintTimer = null;
   var refusedText = '';  // what the keys refused while the hint shows would have typed
   var storageKey = 'warenwette-seat ' + location.pathname;
+  var keptToken = null;  // for as long as the tab lives
+  var confirmed = null;  // what the open confirmation does on "Ja"
 
   function element(id) { return document.getElementById(id); }
 
   function token() {
-    try { return localStorage.getItem(storageKey); } catch (error) { return null; }
+    try { return localStorage.getItem(storageKey) || keptToken; } catch (error) { return keptToken; }
   }
 
   function keepToken(value) {
-    try { localStorage.setItem(storageKey, value); } catch (error) { /* private mode */ }
+    keptToken = value;
+    try { localStorage.setItem(storageKey, value); } catch (error) { /* no storage for this site */ }
   }
 
   function setPixel(x, y, colour) {
@@ -101,16 +105,27 @@ var warenwettePhone = (function () {
     context.putImageData(image, 0, 0);
   }
 
+  // A player by the name entered, else by number.
+  function nameOf(state, player) {
+    return state.names[player - 1] || 'Spieler ' + player;
+  }
+
   function turnText(state) {
-    if (state.seat === 0) {
-      return state.input === 'line' && state.player > 0 ? 'Sie schauen zu. Spieler ' +
-        state.player + ' ist dran.' : 'Sie schauen zu.';
+    var whose = state.input !== 'none' && state.player > 0 ? nameOf(state, state.player) +
+      ' ist dran.' : '';
+    if (state.seat === 0) return 'Sie schauen zu.' + (whose ? ' ' + whose : '');
+    if (state.players > 0 && state.seat > state.players) {
+      return 'Sie schauen diesem Spiel zu: es spielen ' + state.players + '.' +
+        (whose ? ' ' + whose : '');
     }
-    if (state.input === 'line' && state.player === 0) return 'Alle dürfen antworten.';
-    if (state.input === 'line' && state.player === state.seat) return 'Sie sind dran!';
-    if (state.input === 'line') return 'Spieler ' + state.player + ' ist dran.';
-    if (state.input === 'key') return 'Weiter mit j: jeder Spieler darf.';
-    return waitHint;
+    if (state.input === 'none') return waitHint;
+    if (state.player === state.seat) {
+      var name = state.names[state.seat - 1];
+      return (name ? 'Sie sind dran, ' + name + '!' : 'Sie sind dran!') +
+        (state.input === 'key' ? ' Weiter mit j.' : '');
+    }
+    if (whose) return whose;
+    return state.input === 'line' ? 'Alle dürfen antworten.' : 'Weiter mit j: jeder Spieler darf.';
   }
 
   // The turn line: whose turn it is, after a refusal in red; a lost connection instead.
@@ -182,9 +197,44 @@ var warenwettePhone = (function () {
     Array.prototype.forEach.call(document.querySelectorAll('#seats button'), function (button) {
       var seat = Number(button.getAttribute('data-seat'));
       button.setAttribute('aria-pressed', seat === state.seat ? 'true' : 'false');
-      button.disabled = seat !== 0 && seat !== state.seat && state.free.indexOf(seat) < 0;
+      button.disabled = seat !== 0 && seat !== state.seat && state.free.indexOf(seat) < 0 &&
+        state.take.indexOf(seat) < 0;
     });
     if (first) typeHeldKeys();
+  }
+
+  // Asks before what cannot be undone from this phone alone; "Ja" does it.
+  function askFirst(question, action) {
+    confirmed = action;
+    element('confirm-question').textContent = question;
+    element('confirm').hidden = false;
+    element('confirm-yes').focus();
+  }
+
+  function answerConfirmation(yes) {
+    element('confirm').hidden = true;
+    var action = confirmed;
+    confirmed = null;
+    if (yes && action) action();
+  }
+
+  function sendSeatRequest(text) {
+    if (socket !== null && online) socket.send(text);
+  }
+
+  // A free seat at once; watching, or a seat whose phone is long gone, once confirmed.
+  function chooseSeat(seat) {
+    if (status === null || seat === status.seat) return;
+    if (seat === 0) {
+      return askFirst('Wirklich zuschauen? Ihr Platz wird frei.', function () {
+        sendSeatRequest('seat 0');
+      });
+    }
+    if (status.take.indexOf(seat) >= 0) {
+      return askFirst('Das Handy von ' + nameOf(status, seat) + ' ist seit einer Minute fort. ' +
+        'Den Platz übernehmen?', function () { sendSeatRequest('take ' + seat); });
+    }
+    sendSeatRequest('seat ' + seat);
   }
 
   // Whether a key ends what the game asks: Enter a line, "j" a wait for it.
@@ -421,9 +471,11 @@ var warenwettePhone = (function () {
     });
     Array.prototype.forEach.call(document.querySelectorAll('#seats button'), function (button) {
       button.addEventListener('click', function () {
-        if (socket !== null && online) socket.send('seat ' + button.getAttribute('data-seat'));
+        chooseSeat(Number(button.getAttribute('data-seat')));
       });
     });
+    element('confirm-yes').addEventListener('click', function () { answerConfirmation(true); });
+    element('confirm-no').addEventListener('click', function () { answerConfirmation(false); });
     element('whole-pixels').addEventListener('click', function () {
       warenwettePicture.toggleWholePixels();
       layout();

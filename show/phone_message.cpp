@@ -95,10 +95,12 @@ std::optional<PhoneMessage> parsePhoneMessage(std::string_view text) {
             return std::nullopt;
         return Hello{std::string((*words)[1])};
     }
-    if (verb == "seat" && words->size() == 2) {
+    if ((verb == "seat" || verb == "take") && words->size() == 2) {
         const std::optional<std::int64_t> seat = numberOf((*words)[1], 4);
-        if (!seat)
+        if (!seat || (verb == "take" && *seat == 0))
             return std::nullopt;
+        if (verb == "take")
+            return SeatTakeOver{static_cast<int>(*seat)};
         return SeatRequest{static_cast<int>(*seat)};
     }
     if (verb == "ping" && words->size() == 1)
@@ -107,12 +109,20 @@ std::optional<PhoneMessage> parsePhoneMessage(std::string_view text) {
 }
 
 std::string statusMessage(const PhoneStatus& status) {
-    std::string free;
-    for (const int number : status.freeSeats)
-        free += (free.empty() ? "" : ",") + std::to_string(number);
+    const auto list = [](const auto& items, const auto& text) {
+        std::string out;
+        for (const auto& item : items)
+            out += (out.empty() ? "" : ",") + text(item);
+        return "[" + out + "]";
+    };
+    const auto number = [](int value) { return std::to_string(value); };
     return "{\"seat\":" + std::to_string(status.seat) + ",\"token\":" + jsonString(status.token) +
-           ",\"free\":[" + free + "],\"input\":\"" + std::string(inputName(status.input.kind)) +
+           ",\"free\":" + list(status.freeSeats, number) +
+           ",\"take\":" + list(status.seatsToTake, number) + ",\"input\":\"" +
+           std::string(inputName(status.input.kind)) +
            "\",\"player\":" + std::to_string(status.input.player) +
+           ",\"players\":" + std::to_string(status.players.count) +
+           ",\"names\":" + list(status.players.names, jsonString) +
            ",\"refused\":" + (status.refused ? "true" : "false") +
            ",\"entry\":" + std::to_string(status.entry) +
            ",\"typing\":" + (status.typing ? "true" : "false") + "}";

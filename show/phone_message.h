@@ -34,10 +34,15 @@ struct TypedKeys {
 struct SeatRequest {
     int seat = 0;
 };
+/// "take N" (1..4): the phone, its player having confirmed it, takes over a seat whose phone has
+/// long been gone.
+struct SeatTakeOver {
+    int seat = 0;
+};
 /// "ping": nothing but a sign of life.
 struct Ping {};
 
-using PhoneMessage = std::variant<Hello, TypedKeys, SeatRequest, Ping>;
+using PhoneMessage = std::variant<Hello, TypedKeys, SeatRequest, SeatTakeOver, Ping>;
 
 /// The message, or nothing when it is not one a phone may send (too long, unknown, malformed:
 /// the connection that sent it is closed).
@@ -71,13 +76,15 @@ struct PhoneStatus {
     std::string token;
     std::vector<int> freeSeats;
     InputState input;
-    bool refused = false;  // keys of this phone were dropped since the last status
-    long long entry = 0;   // counts the game's requests for a line or a key: each is a turn
-    bool typing = false;   // this phone may type now
+    bool refused = false;          // keys of this phone were dropped since the last status
+    long long entry = 0;           // counts the game's requests for a line or a key: each is a turn
+    bool typing = false;           // this phone may type now
+    std::vector<int> seatsToTake;  // seats whose phone has been gone long enough
+    Players players;
 };
 
-/// The status message: {"seat":..,"token":..,"free":[..],"input":..,"player":..,"refused":..,
-/// "entry":..,"typing":..}.
+/// The status message: {"seat":..,"token":..,"free":[..],"take":[..],"input":..,"player":..,
+/// "players":..,"names":[..],"refused":..,"entry":..,"typing":..}.
 std::string statusMessage(const PhoneStatus& status);
 
 /// The message that turns the line a phone's field holds into the next one: the number of

@@ -171,6 +171,13 @@ void PhoneSession::cut() {
     silence_.cancel();
     ErrorCode ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);
+    if (greeted_ && !left_) {
+        left_ = true;
+        server_.seats.leave(token_, nowMs());
+        // Whether the seat's player is at a phone may have changed.
+        if (!server_.ending)
+            server_.everyPhone(&PhoneSession::statusChanged);
+    }
 }
 
 void PhoneSession::read() {
@@ -208,16 +215,23 @@ bool PhoneSession::act(const PhoneMessage& message) {
     if (std::holds_alternative<Ping>(message)) {
         if (!pingRate_.take(1, nowMs()))
             return false;
+        // With the pong, the phone hears of seats since gone long enough to take.
         pongDue_ = true;
-        kick();
+        statusChanged();
         return true;
     }
     if (const auto* typed = std::get_if<TypedKeys>(&message))
         return type(*typed);
-    if (const auto* request = std::get_if<SeatRequest>(&message)) {
+    // A move and a take-over are seat requests alike, under one rate.
+    const auto* request = std::get_if<SeatRequest>(&message);
+    const auto* takeOver = std::get_if<SeatTakeOver>(&message);
+    if (request != nullptr || takeOver != nullptr) {
         if (!seatRequestRate_.take(1, nowMs()))
             return false;
-        server_.seats.move(token_, request->seat);
+        if (request != nullptr)
+            server_.seats.move(token_, request->seat);
+        else
+            server_.seats.takeOver(token_, takeOver->seat, nowMs());
         server_.everyPhone(&PhoneSession::statusChanged);
         return true;
     }
@@ -232,7 +246,9 @@ bool PhoneSession::type(const TypedKeys& typed) {
     Rate& rate = seat == watching ? keyRate_ : server_.seatRates[seat - 1];
     if (!rate.take(keys.size() + static_cast<std::size_t>(typed.refused), nowMs()))
         return false;  // a flood
-    const std::vector<Key> through = keysLetThrough(keys, seat, server_.input);
+    Turn turn = server_.turn();
+    const std::vector<Key> through = keysLetThrough(keys, seat, turn);
+    server_.input = turn.input;
     if (!through.empty() && server_.inbox != nullptr)
         server_.inbox->deliverKeys(through);
     typed_ = typed_ || !through.empty();
@@ -273,13 +289,21 @@ void PhoneSession::write(bool text, asio::const_buffer buffer) {
 
 PhoneStatus PhoneSession::status() const {
     const int seat = this->seat();
-    return {seat,     token_,        server_.seats.freeSeats(),   server_.input,
-            refused_, server_.entry, mayType(seat, server_.input)};
+    const Turn turn = server_.turn();
+    return {seat,
+            token_,
+            server_.seats.freeSeats(),
+            answerable(turn),
+            refused_,
+            server_.entry,
+            mayType(seat, turn),
+            server_.seats.seatsToTake(nowMs()),
+            server_.players};
 }
 
 // The edited line where this phone may type into it, else nothing.
 EditedLine PhoneSession::fieldLine() const {
-    return server_.line && mayType(seat(), server_.input) ? *server_.line : EditedLine{};
+    return server_.line && mayType(seat(), server_.turn()) ? *server_.line : EditedLine{};
 }
 
 }  // namespace ww::show

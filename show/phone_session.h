@@ -68,6 +68,7 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     Rate pingRate_;
     std::string token_;
     bool greeted_ = false;  // the phone has said hello
+    bool left_ = false;     // its seat has heard that it went
     bool writing_ = false;
     bool closed_ = false;
     bool statusDue_ = false;

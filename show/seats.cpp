@@ -5,10 +5,10 @@
 namespace ww::show {
 
 int Seats::join(std::string& token, const std::string& freshToken) {
-    const auto known = std::find_if(holders_.begin(), holders_.end(),
-                                    [&](const Holder& holder) { return holder.token == token; });
-    if (!token.empty() && known != holders_.end())
+    if (Holder* known = token.empty() ? nullptr : holderOf(token)) {
+        ++known->connections;
         return known->seat;
+    }
     token = freshToken;
     const std::vector<int> free = freeSeats();
     const int seat = free.empty() ? watching : free.front();
@@ -20,71 +20,126 @@ int Seats::join(std::string& token, const std::string& freshToken) {
     }
     // With every remembered token seated (four at most), there is always room.
     if (holders_.size() < tokenLimit || seat != watching)
-        holders_.push_back({token, seat});
+        holders_.push_back({token, seat, 1, 0});
     return seat;
+}
+
+void Seats::leave(const std::string& token, long long nowMs) {
+    Holder* holder = holderOf(token);
+    if (holder == nullptr || holder->connections == 0)
+        return;
+    if (--holder->connections == 0)
+        holder->goneSinceMs = nowMs;
 }
 
 bool Seats::move(const std::string& token, int seat) {
     if (seat < watching || seat > seatCount)
         return false;
-    const auto holder = std::find_if(holders_.begin(), holders_.end(),
-                                     [&](const Holder& h) { return h.token == token; });
-    if (holder == holders_.end())
+    Holder* holder = holderOf(token);
+    if (holder == nullptr)
         return false;
-    if (seat != watching && seat != holder->seat && held(seat))
+    if (seat != watching && seat != holder->seat && holderOf(seat) != nullptr)
         return false;
     holder->seat = seat;
     return true;
 }
 
+bool Seats::takeOver(const std::string& token, int seat, long long nowMs) {
+    const std::vector<int> gone = seatsToTake(nowMs);
+    Holder* taker = holderOf(token);
+    if (taker == nullptr || std::find(gone.begin(), gone.end(), seat) == gone.end())
+        return false;
+    holderOf(seat)->seat = watching;
+    taker->seat = seat;
+    return true;
+}
+
 int Seats::seatOf(const std::string& token) const {
-    for (const Holder& holder : holders_) {
-        if (holder.token == token)
-            return holder.seat;
-    }
-    return watching;
+    const auto found = std::find_if(holders_.begin(), holders_.end(),
+                                    [&](const Holder& holder) { return holder.token == token; });
+    return found != holders_.end() ? found->seat : watching;
 }
 
 std::vector<int> Seats::freeSeats() const {
     std::vector<int> free;
     for (int seat = 1; seat <= seatCount; ++seat) {
-        if (!held(seat))
+        if (holderOf(seat) == nullptr)
             free.push_back(seat);
     }
     return free;
 }
 
-bool Seats::held(int seat) const {
-    return std::any_of(holders_.begin(), holders_.end(),
-                       [seat](const Holder& holder) { return holder.seat == seat; });
-}
-
-bool mayType(int seat, InputState input) {
-    if (seat == watching)
-        return false;
-    switch (input.kind) {
-        case InputKind::lineEntry:
-            return input.player == 0 || input.player == seat;
-        case InputKind::keyWait:
-            return true;
-        case InputKind::none:
-            return false;
+std::vector<int> Seats::seatsToTake(long long nowMs) const {
+    std::vector<int> gone;
+    for (int seat = 1; seat <= seatCount; ++seat) {
+        const Holder* holder = holderOf(seat);
+        if (holder != nullptr && holder->connections == 0 &&
+            nowMs - holder->goneSinceMs >= takeOverAfterMs_)
+            gone.push_back(seat);
     }
-    return false;
+    return gone;
 }
 
-std::vector<Key> keysLetThrough(std::span<const Key> keys, int seat, InputState& input) {
+bool Seats::atPhone(int seat) const {
+    const Holder* holder = seat == watching ? nullptr : holderOf(seat);
+    return holder != nullptr && holder->connections > 0;
+}
+
+std::optional<long long> Seats::untilNextToTake(long long nowMs) const {
+    std::optional<long long> soonest;
+    for (const Holder& holder : holders_) {
+        const long long left = holder.goneSinceMs + takeOverAfterMs_ - nowMs;
+        if (holder.seat != watching && holder.connections == 0 && left > 0)
+            soonest = std::min(soonest.value_or(left), left);
+    }
+    return soonest;
+}
+
+Seats::Holder* Seats::holderOf(const std::string& token) {
+    const auto found = std::find_if(holders_.begin(), holders_.end(),
+                                    [&](const Holder& holder) { return holder.token == token; });
+    return found != holders_.end() ? &*found : nullptr;
+}
+
+Seats::Holder* Seats::holderOf(int seat) {
+    const auto found = std::find_if(holders_.begin(), holders_.end(),
+                                    [seat](const Holder& holder) { return holder.seat == seat; });
+    return found != holders_.end() ? &*found : nullptr;
+}
+
+const Seats::Holder* Seats::holderOf(int seat) const {
+    return const_cast<Seats*>(this)->holderOf(seat);
+}
+
+InputState answerable(const Turn& turn) {
+    InputState input = turn.input;
+    if (input.kind == InputKind::keyWait && !turn.playerAtPhone)
+        input.player = 0;
+    return input;
+}
+
+bool mayType(int seat, const Turn& turn) {
+    if (seat == watching || (turn.players > 0 && seat > turn.players))
+        return false;
+    const InputState input = answerable(turn);
+    if (input.kind == InputKind::none)
+        return false;
+    return input.player == 0 || input.player == seat;
+}
+
+std::vector<Key> keysLetThrough(std::span<const Key> keys, int seat, Turn& turn) {
     std::vector<Key> through;
     for (const Key key : keys) {
-        if (!mayType(seat, input))
+        if (!mayType(seat, turn))
             break;
         if (key == ctrlBreakKey || key == ctrlKey('C'))
             continue;
         through.push_back(key);
-        const bool ends = input.kind == InputKind::lineEntry ? key == characterKey(keyCode::enter)
-                                                             : key == characterKey('j');
+        const bool ends = turn.input.kind == InputKind::lineEntry
+                              ? key == characterKey(keyCode::enter)
+                              : key == characterKey('j');
         if (ends)
-            input = InputState{};
+            turn.input = InputState{};
     }
     return through;
 }

@@ -32,6 +32,7 @@ struct ServerState {
 
     Seats seats;
     InputState input;
+    Players players;
     std::shared_ptr<const Picture> picture;
     std::optional<EditedLine> line;
     GameWords words;
@@ -44,6 +45,8 @@ struct ServerState {
 
     /// Calls action on every phone still connected.
     void everyPhone(void (PhoneSession::*action)());
+    /// What decides whose phone may type now.
+    Turn turn() const { return Turn{input, players.count, seats.atPhone(input.player)}; }
 };
 
 }  // namespace ww::show

@@ -1,9 +1,10 @@
 #pragma once
 // A decorator that plays on any platform and mirrors it to a show's phones: every picture the
-// game shows goes to the server with what the game waits for, whose line entry comes next, and at
-// every wait the words a screen reader hears of it.
+// game shows goes to the server with what the game waits for, whose line entry or key wait comes
+// next, who the players are, and at every wait the words a screen reader hears of it.
 // The phones' keys reach the game through the display's own key queue (see KeyInbox), so this
-// passes every read straight through.
+// passes every read straight through. A show is an evening of games: the display stays open
+// from one game to the next until closeDisplay.
 
 #include <string>
 
@@ -13,14 +14,20 @@
 
 namespace ww::show {
 
-/// Any platform, mirrored to the phones of a show.
+/// Any platform, mirrored to the phones of a show, for game after game.
 class ShowPlatform : public Platform {
   public:
     /// Plays on inner and tells server what it shows; both must outlive this.
     ShowPlatform(Platform& inner, ShowServer& server) : inner_(inner), server_(server) {}
+    ~ShowPlatform() override { closeDisplay(); }
+    ShowPlatform(const ShowPlatform&) = delete;
+    ShowPlatform& operator=(const ShowPlatform&) = delete;
 
-    void open() override { inner_.open(); }
-    void close() override { inner_.close(); }
+    /// Gives the display back, once the evening is over; safe to call more than once.
+    void closeDisplay();
+
+    void open() override;
+    void close() override {}
     void present(const ScreenView& view, PresentMoment moment) override;
     std::optional<Key> pollKey() override { return inner_.pollKey(); }
     Key waitKey() override { return inner_.waitKey(); }
@@ -30,18 +37,25 @@ class ShowPlatform : public Platform {
     void hold(std::chrono::milliseconds duration) override { inner_.hold(duration); }
     void nextLineEntry(int player) override;
     void lineEntered(std::string_view line) override;
+    void playerCountTaken(int count) override;
+    void playerNamed(int player, std::string_view name) override;
+    void nextKeyWait(int player) override;
 
   private:
     Platform& inner_;
     ShowServer& server_;
-    int nextPlayer_ = 0;
+    bool opened_ = false;
+    int lineEntryPlayer_ = 0;
+    int keyWaitPlayer_ = 0;
+    Players players_;
     SpokenScreen spoken_;
     std::string lastResult_;
 };
 
-/// What the phones may answer when the game shows the picture at this moment, the line entry's
-/// player given; nothing where it stays as it was (a further read of the same input).
-std::optional<InputState> inputAt(PresentMoment moment, int lineEntryPlayer);
+/// What the phones may answer when the game shows the picture at this moment, the players of
+/// the next line entry and key wait given; nothing where it stays as it was (a further read of
+/// the same input).
+std::optional<InputState> inputAt(PresentMoment moment, int lineEntryPlayer, int keyWaitPlayer);
 
 /// The line a line entry edits, as the phones' text field holds it.
 std::optional<EditedLine> editedLine(const ScreenView& view);

@@ -33,6 +33,7 @@ constexpr auto goodbyeTime = std::chrono::milliseconds(500);
 
 ServerState::ServerState(const Limits& limits)
     : limits(limits),
+      seats(limits.seatGone.count()),
       seatRates(seatCount, Rate(limits.keysPerSecond)),
       strangers(static_cast<std::size_t>(limits.strangers),
                 static_cast<std::size_t>(limits.strangersPerAddress)) {}
@@ -154,6 +155,15 @@ void ShowServer::publish(const Picture& picture, std::optional<InputState> input
     asio::post(impl_->io, [impl = impl_.get(), copy, input, line = std::move(line),
                            words = std::move(words)]() mutable {
         impl->changed(std::move(copy), input, std::move(line), std::move(words));
+    });
+}
+
+void ShowServer::tellPlayers(Players players) {
+    asio::post(impl_->io, [impl = impl_.get(), players = std::move(players)]() mutable {
+        if (players == impl->state.players)
+            return;
+        impl->state.players = std::move(players);
+        impl->state.everyPhone(&PhoneSession::statusChanged);
     });
 }
 

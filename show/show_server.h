@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/picture.h"
 #include "show/join_address.h"
@@ -32,6 +33,7 @@ struct Limits {
     int seatRequestsPerSecond = 4;  // from one connection
     int pingsPerSecond = 5;         // from one connection, the WebSocket's own pings included
     std::chrono::milliseconds silence{10000};  // without a valid message, before a close
+    std::chrono::milliseconds seatGone{defaultTakeOverMs};  // before another phone may take a seat
 };
 
 /// Where the server listens, and its limits.
@@ -62,6 +64,9 @@ class ShowServer {
     void publish(const Picture& picture, std::optional<InputState> input = std::nullopt,
                  std::optional<EditedLine> line = std::nullopt,
                  std::optional<GameWords> words = std::nullopt);
+    /// The players of the game being played, as they are known; from the game's thread, never
+    /// blocks.
+    void tellPlayers(Players players);
     /// Says goodbye to the phones and stops the thread; also done on destruction.
     void stop();
 

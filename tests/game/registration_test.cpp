@@ -48,6 +48,14 @@ TEST(Registration, EachLineEntrySaysWhoseItIs) {
     EXPECT_EQ(run.platform.lineEntryPlayers, (std::vector<int>{anyPlayer, anyPlayer, 1, 2, 3}));
 }
 
+TEST(Registration, TheCountAndEachNameAreSaidOnceTaken) {
+    // A count out of range and a name the string entry refuses are not said.
+    PhaseRun run(typed("5\n2\n  Anna  \nB,ert\n\"J\x94rg, Jr.\"\n"));
+    EXPECT_EQ(run.run([&] { runRegistration(run.state); }), -1);
+    EXPECT_EQ(run.platform.playerCount, 2);
+    EXPECT_EQ(run.platform.playerNames, (std::vector<std::string>{"1 Anna", "2 J\x94rg, Jr."}));
+}
+
 TEST(Registration, FourPlayersLeaveTheTitleOnRowSeven) {
     PhaseRun run(typed("4\nAnna\n\nAnna\n\"Do, Re\"\n"));
     ASSERT_EQ(run.run([&] { runRegistration(run.state); }), -1);

@@ -79,6 +79,7 @@ struct Seating {
     Single qualified[podiumCount];
     const char* name[wheelSlotCount];
     Single taken[wheelSlotCount];
+    int player[wheelSlotCount];  // who spins for the slot
 };
 void PrintTo(const Seating& c, std::ostream* out) {
     *out << c.what;
@@ -95,8 +96,10 @@ TEST_P(WheelSeating, PodiumFourFillsEveryFreeSlotAndDefaultsTakeTheRest) {
         if (seating.qualified[podium - 1] == 1)
             state.contestantName[podium] = names[podium - 1];
     }
+    const std::array<int, wheelSlotCount> players = wheelSlotPlayers(state);
     seatWheelContestants(state);
     for (int slot = 1; slot <= wheelSlotCount; ++slot) {
+        EXPECT_EQ(players[slot - 1], seating.player[slot - 1]) << slot;
         EXPECT_EQ(state.contestantName[slot], seating.name[slot - 1]) << slot;
         EXPECT_EQ(state.podiumQualified[slot], seating.taken[slot - 1]) << slot;
     }
@@ -104,14 +107,15 @@ TEST_P(WheelSeating, PodiumFourFillsEveryFreeSlotAndDefaultsTakeTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WheelSeating,
-    ::testing::Values(Seating{"onlyFour", {0, 0, 0, 1}, {"Dora", "Dora", "Dora"}, {1, 1, 1}},
-                      Seating{"twoAndFour", {0, 1, 0, 1}, {"Dora", "Bert", "Dora"}, {1, 1, 1}},
-                      Seating{"oneThreeFour", {1, 0, 1, 1}, {"Anna", "Dora", "Cleo"}, {1, 1, 1}},
-                      Seating{"oneTwoFour", {1, 1, 0, 1}, {"Anna", "Bert", "Dora"}, {1, 1, 1}},
-                      Seating{"onlyTwo", {0, 1, 0, 0}, {"Player 1", "Bert", "Player 3"}, {0, 1, 0}},
-                      Seating{"onlyOne", {1, 0, 0, 0}, {"Anna", "Player 2", "Player 3"}, {1, 0, 0}},
-                      Seating{"oneTwoThree", {1, 1, 1, 0}, {"Anna", "Bert", "Cleo"}, {1, 1, 1}},
-                      Seating{"threeAndFour", {0, 0, 1, 1}, {"Dora", "Dora", "Cleo"}, {1, 1, 1}}),
+    ::testing::Values(
+        Seating{"onlyFour", {0, 0, 0, 1}, {"Dora", "Dora", "Dora"}, {1, 1, 1}, {4, 4, 4}},
+        Seating{"twoAndFour", {0, 1, 0, 1}, {"Dora", "Bert", "Dora"}, {1, 1, 1}, {4, 2, 4}},
+        Seating{"oneThreeFour", {1, 0, 1, 1}, {"Anna", "Dora", "Cleo"}, {1, 1, 1}, {1, 4, 3}},
+        Seating{"oneTwoFour", {1, 1, 0, 1}, {"Anna", "Bert", "Dora"}, {1, 1, 1}, {1, 2, 4}},
+        Seating{"onlyTwo", {0, 1, 0, 0}, {"Player 1", "Bert", "Player 3"}, {0, 1, 0}, {0, 2, 0}},
+        Seating{"onlyOne", {1, 0, 0, 0}, {"Anna", "Player 2", "Player 3"}, {1, 0, 0}, {1, 0, 0}},
+        Seating{"oneTwoThree", {1, 1, 1, 0}, {"Anna", "Bert", "Cleo"}, {1, 1, 1}, {1, 2, 3}},
+        Seating{"threeAndFour", {0, 0, 1, 1}, {"Dora", "Dora", "Cleo"}, {1, 1, 1}, {4, 4, 3}}),
     [](const ::testing::TestParamInfo<Seating>& info) { return info.param.what; });
 
 TEST(WheelSpin, WaitsForLowerCaseJThenFlashesTwentyTimesAndPrintsTheScore) {
@@ -207,6 +211,8 @@ TEST(WheelPhase, ThreeSpinsLeaveTheResultLinesAndTheCursorOnRowEight) {
     EXPECT_EQ(screenState().cursorRow, 8);
     EXPECT_EQ(screenState().cursorColumn, 1);
     EXPECT_EQ(run.platform.flashes, 60);
+    // Bert spins at his own phone; the computer's spins are anyone's.
+    EXPECT_EQ(run.platform.keyWaitPlayers, (std::vector<int>{anyPlayer, 2, anyPlayer}));
 }
 
 }  // namespace

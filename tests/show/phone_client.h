@@ -132,6 +132,8 @@ class Phone {
         beast::error_code error;
         ws_.write(asio::buffer(text), error);
     }
+    /// Closes the connection, as a phone that goes away.
+    void close() { ws_.close(websocket::close_code::going_away); }
     /// Sends a WebSocket ping; false once the connection is gone.
     bool ping() {
         beast::error_code error;

@@ -1,12 +1,19 @@
 'use strict';
-// A real show, end to end: the game plays in a window under Xvfb with --show, a host's own
-// prize list and the clock running, recorded; three phones (Chromium contexts with isMobile and hasTouch) open the
-// printed address and take seats 1 to 3. Each phone types its own name and guesses, the "j"
-// presses come from the phones, and at every wait the window and each phone's canvas show
-// exactly the last frame of the replay of the recording made so far. On the way: a phone that
-// types out of turn changes nothing and is told whose turn it is; a phone that reloads gets its
-// seat back and types its next guess; a wrong secret, no secret, a foreign origin, a message of
-// 1 MiB, a flood of keys and silent connections beyond four are refused, and the game goes on.
+// A real show, end to end: an evening of two games in a window under Xvfb with --show, a host's
+// own prize list and the clock running, each game recorded in a file of its own, which begins
+// with the list; three phones (Chromium contexts with
+// isMobile and hasTouch) open the printed address and take seats 1 to 3, and keep them from the
+// first game to the second without a reload. Each phone types its own name and guesses, the "j"
+// presses come from the phones (a wheel's spin from its contestant's), and at every wait the
+// window and each phone's canvas show exactly the last frame of the replay of that game's
+// recording so far. On the way: a phone that types out of turn changes nothing and is told whose
+// turn it is; a phone that reloads gets its seat back and types its next guess; a wrong secret,
+// no secret, a foreign origin, a message of 1 MiB, a flood of keys and silent connections beyond
+// four are refused, and the game goes on; a phone whose browser keeps no storage keeps its
+// seat across two dropped connections; in the second game, of two players, the turn lines call
+// the players by name and the third phone is told that it watches; a seat whose phone has been
+// gone a minute is taken over by a new phone after its confirmation, and the old phone, back,
+// watches. SIGTERM ends the evening at the third game's title.
 //
 // usage: node show_e2e.js WARENWETTE WARENWETTE-REPLAY OUTPUT-DIR
 // Exit status 77 when a tool is missing (1 when the environment variable CI is set).
@@ -27,11 +34,12 @@ const { sleep, until, needTools, startShow, replayRecording: replayOf, frameFile
 const [gamePath, replayPath, outputDir] = testArguments('show_e2e.js', 'WARENWETTE');
 const width = 320, height = 200;
 const phoneCount = 3;
-const names = ['Anna', 'Bert', 'Cleo'];
 // The host's prizes, none of them below 10 (see the guesses) nor with an x in its name (see the
-// keys out of turn), as the recording begins with them.
+// keys out of turn), as each recording begins with them.
 const listFile = 'Name;Preis\nKaffeemaschine;89\nGartenstuhl;39\nFahrrad f\u00fcr Kinder;249\n';
 const listScript = '{Prize Kaffeemaschine;89}{Prize Gartenstuhl;39}{Prize Fahrrad f\u00fcr Kinder;249}';
+// Each game's players; the second has two, so that the third phone watches it.
+const evening = [{ names: ['Anna', 'Bert', 'Cleo'] }, { names: ['Jörg', 'Käthe'] }];
 let canvasPixels;  // a phone's canvas as RGBA, as the browser page's tests read it
 
 const skipOrFail = skipOrFailFor('show');
@@ -91,8 +99,13 @@ function windowPicture(ppm, expected) {
 
 // ---- The recording and its replay ----------------------------------------------------------------
 
-// The waits of the replay of the recording as it stands: [{ number, kind }], and their folder.
-const replayRecording = (recording) => replayOf(replayPath, outputDir, recording);
+// The waits of the replay of the recording as it stands: [{ number, kind }], and their folder;
+// none while the game has not begun its recording.
+const replayRecording = (recording) => (fs.existsSync(recording)
+  ? replayOf(replayPath, outputDir, recording) : { waits: [], frames: null, ended: false });
+
+// Each game's own recording: FILE, then FILE-2, FILE-3, ...
+const recordingOf = (base, game) => (game === 1 ? base : `${base}-${game}`);
 
 // ---- The phones ------------------------------------------------------------------------------------
 
@@ -195,38 +208,42 @@ async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   ({ canvasPixels } = playedGame(replayPath, outputDir));
 
-  const recording = path.join(outputDir, 'show.txt');
+  const baseRecording = path.join(outputDir, 'show.txt');
   const list = path.join(outputDir, 'liste.csv');
   fs.writeFileSync(list, listFile);
-  const show = await startShow(gamePath, recording, ['--prizes', list]);
+  const show = await startShow(gamePath, baseRecording, ['--prizes', list]);
   const { game, env, url } = show;
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
   try {
     const window = execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--pid',
                                             String(game.pid), '--name', '^WARENWETTE$'], { env })
       .toString().split('\n')[0];
-    // 16:9, as a television: the picture in the middle at 4:3.
+    // 16:9, as a television: the picture at 4:3, the join code beside it.
     execFileSync('xdotool', ['windowmove', '--sync', window, '0', '0'], { env });
     execFileSync('xdotool', ['windowsize', '--sync', window, '1600', '900'], { env });
     const screenshot = (expected) => windowPicture(execFileSync(
       'import', ['-window', window, '-depth', '8', 'ppm:-'], { env, maxBuffer: 1 << 26 }), expected);
 
-    const phones = [];
-    for (let seat = 1; seat <= phoneCount; ++seat) {
-      const context = await browser.newContext({
-        isMobile: true, hasTouch: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-      });
+    const phoneOptions = {
+      isMobile: true, hasTouch: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+    };
+    // A phone that opens the address in a tab of its own and is given this seat.
+    async function phoneAt(context, seat) {
       const page = await context.newPage();
       const messages = [];
       page.on('pageerror', (error) => messages.push(error.message));
       const phone = { seat, page, cdp: await context.newCDPSession(page), messages };
       await page.goto(url);
-      await until(`phone ${seat} seated`, async () => (await statusOf(phone) || {}).seat === seat);
-      phones.push(phone);
+      await until(`a phone at seat ${seat}`, async () => (await statusOf(phone) || {}).seat === seat);
+      return phone;
+    }
+    const phones = [];
+    for (let seat = 1; seat <= phoneCount; ++seat) {
+      phones.push(await phoneAt(await browser.newContext(phoneOptions), seat));
     }
 
     // Every wait: the window and every phone show the replay's frame for it.
-    let compared = 0;
+    let compared = 0, recording = null;
     const shown = async (frame) => {
       const expected = readIndexedPng(frame).rgba;
       if (!samePicture(screenshot(expected), expected)) return false;
@@ -235,13 +252,16 @@ async function main() {
       }
       return true;
     };
+    // The next wait of the game being recorded, or { ended } once its recording replays to the
+    // end of the game.
     async function nextWait() {
       let last = null;
       try {
         return await until(`wait ${compared + 1} on the window and the phones`, async () => {
-          if (show.exitStatus !== null) return { ended: true };
+          if (show.exitStatus !== null) throw new Error(`the show ended (${show.exitStatus}): ${show.errors}`);
           last = replayRecording(recording);
           const wait = last.waits[last.waits.length - 1];
+          if (last.ended && (!wait || wait.number <= compared)) return { ended: true };
           if (!wait || wait.number <= compared) return null;
           return (await shown(frameFile(last.frames, wait.number))) ? wait : null;
         });
@@ -255,94 +275,213 @@ async function main() {
           }
           error.message += ` (the replay's wait ${number}: ${frameFile(last.frames, number)}; ` +
             `the window and the phones saved in ${outputDir})`;
+          for (const phone of phones) {
+            error.message += `\nphone ${phone.seat}: "${await turnLine(phone)}" ` +
+              JSON.stringify(await statusOf(phone));
+          }
         }
         throw error;
       }
     }
 
-    let guesses = 0, jPresses = 0, outOfTurn = false, reloaded = false, refusals = false;
-    for (;;) {
-      const wait = await nextWait();
-      if (wait.ended) break;
-      compared = wait.number;
-      if (wait.kind === 'key') {
-        const phone = phones[jPresses++ % phones.length];
-        await typeOn(phone, 'j');
-        continue;
-      }
-      const input = await until('the line entry on the phones', async () => {
-        const state = await statusOf(phones[0]);
-        return state && state.input === 'line' ? state : null;
+    // A wait for "j": a spin at its contestant's phone, whom the others hear of; else the
+    // players' phones take turns.
+    let jPresses = 0;
+    async function pressJ(names) {
+      const state = await until('the key wait on the phones', async () => {
+        const now = await statusOf(phones[0]);
+        return now && now.input === 'key' ? now : null;
       });
-      if (compared === 1) {
-        // A paste longer than a burst of keys is paced by the phone and typed whole, none of
-        // it taken for a flood; Esc clears it again.
-        const pasted = '7'.repeat(150);
-        await typeOn(phones[0], pasted);
-        await until('the pasted line in the field of phone 1', () => phones[0].page.evaluate(
-          (pasted) => document.getElementById('field').value === pasted, pasted));
-        await phones[0].page.keyboard.press('Escape');
-        await until('the line cleared in the field of phone 1', () =>
-          phones[0].page.evaluate(() => document.getElementById('field').value === ''));
-        await typeLine(phones[0], String(phoneCount));
-        continue;
+      if (state.player > 0) {
+        const name = names[state.player - 1];
+        const spinner = phones[state.player - 1], onlooker = phones[state.player % names.length];
+        await until(`the spin of ${name} on the turn lines`, async () =>
+          (await turnLine(spinner)) === `Sie sind dran, ${name}! Weiter mit j.` &&
+          (await turnLine(onlooker)) === `${name} ist dran.`);
+        return typeOn(spinner, 'j');
       }
-      const player = input.player;
-      const phone = phones[player - 1];
-      const other = phones[player % phones.length];
-      // The waits after the count are the names, then the guesses.
-      const isName = compared <= 1 + phoneCount;
-      if (!outOfTurn) {
-        // The next phone types first, out of turn: nothing, and it hears whose turn it is.
-        await typeLine(other, 'X', false);
-        await until('the phone out of turn told so', async () =>
-          (await turnLine(other)).includes(`Nicht Ihr Zug. Spieler ${player} ist dran.`));
-        outOfTurn = true;
+      await typeOn(phones[jPresses++ % names.length], 'j');
+    }
+
+    // A browser that keeps no storage for the page (every use of it throws) keeps its seat across
+    // two dropped connections; then it gives its seat up, asked first.
+    async function storagelessKeepsItsSeat() {
+      const context = await browser.newContext(phoneOptions);
+      await context.addInitScript(() => {
+        Object.defineProperty(window, 'localStorage', {
+          get() { throw new DOMException('no storage', 'SecurityError'); },
+        });
+        const Native = window.WebSocket;
+        window.openedSockets = [];
+        window.WebSocket = function (...args) {
+          const socket = new Native(...args);
+          window.openedSockets.push(socket);
+          return socket;
+        };
+        window.WebSocket.OPEN = Native.OPEN;
+      });
+      const phone = await phoneAt(context, 4);
+      for (let drop = 1; drop <= 2; ++drop) {
+        await phone.page.evaluate(() => {
+          warenwettePhone.status().old = true;
+          window.openedSockets[window.openedSockets.length - 1].close();
+        });
+        await until(`the phone without storage back after drop ${drop}`, async () => {
+          const state = await statusOf(phone);
+          const sockets = await phone.page.evaluate(() => window.openedSockets.length);
+          return !state.old && sockets === drop + 1 && state.seat === 4;
+        });
       }
-      if (!isName && !reloaded && player === 2) {
-        await phone.page.reload();
-        await until('the reloaded phone in its seat again', async () =>
-          (await statusOf(phone) || {}).seat === 2);
-        await until('the reloaded phone showing the picture', async () =>
-          (await canvasPixels(phone.page)).equals(await canvasPixels(phones[0].page)));
-        reloaded = true;
+      await until('seat 4 told it watches a game of three', async () =>
+        (await turnLine(phone)).startsWith('Sie schauen diesem Spiel zu: es spielen 3.'));
+      for (const answer of ['#confirm-no', '#confirm-yes']) {
+        await phone.page.click('#seats button[data-seat="0"]');
+        await until('the question before watching', () => phone.page.isVisible('#confirm'));
+        await phone.page.click(answer);
       }
-      if (!isName && !refusals) {
-        await strangersRefused(url);
-        const huge = await refusedMessage(phone, 'huge');
-        const flood = await refusedMessage(phone, 'flood');
-        if (huge === 1000 || flood === 1000) throw new Error(`closed normally: ${huge}, ${flood}`);
-        await connectionsLimited(url);
-        refusals = true;
+      await until('the phone without storage watching', async () => (await statusOf(phone)).seat === 0);
+      if (phone.messages.length > 0) throw new Error(`the phone without storage: ${phone.messages}`);
+      await context.close();
+    }
+
+    // A phone that has been gone a minute leaves its seat to a new phone, after the new phone's
+    // confirmation; the old one, back, watches.
+    async function seatTakenOver() {
+      const context = await browser.newContext(phoneOptions);
+      const old = await phoneAt(context, 4);
+      await old.page.close();
+      const goneAt = Date.now();
+      const newcomer = await phoneAt(await browser.newContext(phoneOptions), 0);
+      await until('seat 4 offered to the new phone', async () =>
+        (await statusOf(newcomer)).take.includes(4), 90000);
+      if (Date.now() - goneAt < 59000) throw new Error(`seat 4 offered after ${Date.now() - goneAt} ms`);
+      await newcomer.page.click('#seats button[data-seat="4"]');
+      await until('the question before taking the seat', () => newcomer.page.isVisible('#confirm'));
+      await newcomer.page.click('#confirm-yes');
+      await until('seat 4 taken over', async () => (await statusOf(newcomer)).seat === 4);
+      const back = await phoneAt(context, 0);
+      for (const phone of [old, newcomer, back]) {
+        if (phone.messages.length > 0) throw new Error(`a phone of the take-over: ${phone.messages}`);
       }
-      if (isName) {
-        await typeLine(phone, names[player - 1]);
-      } else {
-        // Low guesses, below every price: no round is played again for ever.
-        await typeLine(phone, String(1 + (guesses++ % 9)));
+      await context.close();
+      await newcomer.page.context().close();
+    }
+
+    let guesses = 0, outOfTurn = false, reloaded = false, refusals = false, storageless = false;
+    for (let number = 1; number <= evening.length; ++number) {
+      const { names } = evening[number - 1];
+      recording = recordingOf(baseRecording, number);
+      compared = 0;
+      for (;;) {
+        const wait = await nextWait();
+        if (wait.ended) break;
+        compared = wait.number;
+        if (wait.kind === 'key') {
+          await pressJ(names);
+          continue;
+        }
+        const input = await until('the line entry on the phones', async () => {
+          const state = await statusOf(phones[0]);
+          return state && state.input === 'line' ? state : null;
+        });
+        if (compared === 1 && number === 1) {
+          // A paste longer than a burst of keys is paced by the phone and typed whole, none of
+          // it taken for a flood; Esc clears it again.
+          const pasted = '7'.repeat(150);
+          await typeOn(phones[0], pasted);
+          await until('the pasted line in the field of phone 1', () => phones[0].page.evaluate(
+            (pasted) => document.getElementById('field').value === pasted, pasted));
+          await phones[0].page.keyboard.press('Escape');
+          await until('the line cleared in the field of phone 1', () =>
+            phones[0].page.evaluate(() => document.getElementById('field').value === ''));
+        }
+        if (compared === 1 && number > 1) {
+          // The same tabs, never reloaded, in the same seats.
+          for (const phone of phones) {
+            if ((await statusOf(phone)).seat !== phone.seat) throw new Error(`phone ${phone.seat} moved`);
+            if (!(await phone.page.evaluate(() => window.sameTab))) throw new Error('a phone reloaded');
+          }
+          await seatTakenOver();
+        }
+        if (compared === 1) {
+          await typeLine(phones[0], String(names.length));
+          continue;
+        }
+        const player = input.player;
+        const phone = phones[player - 1];
+        const other = phones[player % names.length];
+        // The waits after the count are the names, then the guesses.
+        const isName = compared <= 1 + names.length;
+        if (!outOfTurn) {
+          // The next phone types first, out of turn: nothing, and it hears whose turn it is.
+          await typeLine(other, 'X', false);
+          await until('the phone out of turn told so', async () =>
+            (await turnLine(other)).includes(`Nicht Ihr Zug. Spieler ${player} ist dran.`));
+          outOfTurn = true;
+        }
+        if (!isName && !reloaded && player === 2) {
+          await phone.page.reload();
+          await until('the reloaded phone in its seat again', async () =>
+            (await statusOf(phone) || {}).seat === 2);
+          await until('the reloaded phone showing the picture', async () =>
+            (await canvasPixels(phone.page)).equals(await canvasPixels(phones[0].page)));
+          reloaded = true;
+        }
+        if (!isName && refusals && !storageless) {
+          await storagelessKeepsItsSeat();
+          storageless = true;
+        }
+        if (!isName && !refusals) {
+          await strangersRefused(url);
+          const huge = await refusedMessage(phone, 'huge');
+          const flood = await refusedMessage(phone, 'flood');
+          if (huge === 1000 || flood === 1000) throw new Error(`closed normally: ${huge}, ${flood}`);
+          await connectionsLimited(url);
+          refusals = true;
+        }
+        if (!isName && number > 1) {
+          // The turn lines by name; the phone beyond the players watches.
+          const name = names[player - 1];
+          await until(`${name}'s turn on the turn lines`, async () =>
+            (await turnLine(phone)) === `Sie sind dran, ${name}!` &&
+            (await turnLine(other)) === `${name} ist dran.` &&
+            (await turnLine(phones[2])) === `Sie schauen diesem Spiel zu: es spielen 2. ${name} ist dran.`);
+        }
+        if (isName) {
+          await typeLine(phone, names[player - 1]);
+        } else {
+          // Low guesses, below every price: no round is played again for ever.
+          await typeLine(phone, String(1 + (guesses++ % 9)));
+        }
+      }
+      for (const phone of phones) await phone.page.evaluate(() => { window.sameTab = true; });
+      const played = replayRecording(recording);
+      if (!played.ended) throw new Error(`the recording of game ${number} does not replay to its end`);
+      if (!fs.readFileSync(recording, 'utf8').startsWith(listScript)) {
+        throw new Error(`the recording of game ${number} does not begin with the host's prizes`);
+      }
+      if (/[xX]/.test(fs.readFileSync(recording, 'utf8'))) {
+        throw new Error(`keys out of turn or from a flood were typed in game ${number}`);
       }
     }
-    await until('the game to end', () => show.exitStatus !== null);
-    if (show.exitStatus !== 0) throw new Error(`the game ended with ${show.exitStatus}: ${show.errors}`);
-    const last = replayRecording(recording);
-    if (!last.ended) throw new Error('the recording does not replay to the end of the game');
-    const end = readIndexedPng(path.join(last.frames, 'end.png')).rgba;
+    for (const [what, done] of [['out of turn', outOfTurn], ['reload', reloaded],
+                                ['refusals', refusals], ['storage', storageless]]) {
+      if (!done) throw new Error(`the first game ended before the ${what} check`);
+    }
+
+    // The next game's title; the host ends the evening there.
+    recording = recordingOf(baseRecording, evening.length + 1);
+    compared = 0;
+    if ((await nextWait()).ended) throw new Error('the third game ended at once');
+    game.kill('SIGTERM');
+    await until('the show to end', () => show.exitStatus !== null);
+    if (show.exitStatus !== 0) throw new Error(`the show ended with ${show.exitStatus}: ${show.errors}`);
     for (const phone of phones) {
-      await until(`phone ${phone.seat} at the end`, async () =>
-        (await turnLine(phone)) === 'Spielende.' && (await canvasPixels(phone.page)).equals(end));
+      await until(`phone ${phone.seat} at the end`, async () => (await turnLine(phone)) === 'Spielende.');
       if (phone.messages.length > 0) throw new Error(`phone ${phone.seat}: ${phone.messages}`);
     }
-    for (const [what, done] of [['out of turn', outOfTurn], ['reload', reloaded], ['refusals', refusals]]) {
-      if (!done) throw new Error(`the game ended before the ${what} check`);
-    }
-    if (!fs.readFileSync(recording, 'utf8').startsWith(listScript)) {
-      throw new Error('the recording does not begin with the host\'s prizes');
-    }
-    if (/[xX]/.test(fs.readFileSync(recording, 'utf8'))) {
-      throw new Error('keys out of turn or from a flood were typed');
-    }
-    console.log(`ok: ${compared} waits of a show with ${phoneCount} phones equal the replay of ` +
-                'its recording on the window and every phone');
+    console.log(`ok: an evening of ${evening.length} games with ${phoneCount} phones, every wait ` +
+                'equal to the replay of its recording on the window and every phone');
   } finally {
     await browser.close();
     show.stop();

@@ -47,6 +47,11 @@ TEST(PhoneMessage, TheMessagesAPhoneMaySend) {
         ASSERT_TRUE(request && std::holds_alternative<SeatRequest>(*request)) << seat;
         EXPECT_EQ(std::get<SeatRequest>(*request).seat, seat);
     }
+    for (int seat = 1; seat <= 4; ++seat) {
+        const auto request = parsePhoneMessage("take " + std::to_string(seat));
+        ASSERT_TRUE(request && std::holds_alternative<SeatTakeOver>(*request)) << seat;
+        EXPECT_EQ(std::get<SeatTakeOver>(*request).seat, seat);
+    }
     const auto ping = parsePhoneMessage("ping");
     EXPECT_TRUE(ping && std::holds_alternative<Ping>(*ping));
 }
@@ -83,6 +88,10 @@ TEST(PhoneMessage, AnythingElseIsRefused) {
         "seat -0",
         "seat 01",
         "seat 1 2",
+        "take 0",
+        "take 5",
+        "take",
+        "take 1 2",
         "ping ",
         "ping 1",
         "hallo",
@@ -106,16 +115,31 @@ TEST(ShowMessage, TheStatusAPhoneIsTold) {
         PhoneStatus status;
         std::string told;
     } cases[] = {
-        {{1, aToken, {2, 3, 4}, {InputKind::lineEntry, 1}, false, 7, true},
+        {{1, aToken, {2, 3, 4}, {InputKind::lineEntry, 1}, false, 7, true, {}, {}},
          R"({"seat":1,"token":")" + aToken +
-             R"(","free":[2,3,4],"input":"line","player":1,"refused":false,"entry":7,)"
-             R"("typing":true})"},
-        {{watching, aToken, {}, {InputKind::keyWait, 0}, true, 8, false},
+             R"(","free":[2,3,4],"take":[],"input":"line","player":1,"players":0,"names":[],)"
+             R"("refused":false,"entry":7,"typing":true})"},
+        {{watching, aToken, {}, {InputKind::keyWait, 0}, true, 8, false, {}, {}},
          R"({"seat":0,"token":")" + aToken +
-             R"(","free":[],"input":"key","player":0,"refused":true,"entry":8,"typing":false})"},
-        {{4, "", {1}, {}, false, 0, false},
-         R"({"seat":4,"token":"","free":[1],"input":"none","player":0,"refused":false,)"
-         R"("entry":0,"typing":false})"},
+             R"(","free":[],"take":[],"input":"key","player":0,"players":0,"names":[],)"
+             R"("refused":true,"entry":8,"typing":false})"},
+        {{4, "", {1}, {}, false, 0, false, {}, {}},
+         R"({"seat":4,"token":"","free":[1],"take":[],"input":"none","player":0,"players":0,)"
+         R"("names":[],"refused":false,"entry":0,"typing":false})"},
+        {{2,
+          aToken,
+          {},
+          {InputKind::lineEntry, 1},
+          false,
+          3,
+          false,
+          {3, 4},
+          {2, {"J\xC3\xB6rg", "\"D\""}}},
+         R"({"seat":2,"token":")" + aToken +
+             R"(","free":[],"take":[3,4],"input":"line","player":1,"players":2,)"
+             R"("names":["J)"
+             "\xC3\xB6"
+             R"(rg","\"D\""],"refused":false,"entry":3,"typing":false})"},
     };
     for (const auto& each : cases)
         EXPECT_EQ(statusMessage(each.status), each.told);
@@ -228,59 +252,122 @@ TEST(Seats, ForgottenWatchersNeverCostASeat) {
     EXPECT_EQ(seats.join(kept, "again"), 1);
 }
 
+TEST(Seats, AGoneSeatIsTakenOverOnlyAfterItsTime) {
+    Seats seats(60000);
+    std::string first, second, third, fourth, newcomer;
+    for (std::string* token : {&first, &second, &third, &fourth})
+        seats.join(*token, "phone" + std::to_string(seats.freeSeats().size()));
+    EXPECT_EQ(seats.join(newcomer, "newcomer"), watching);
+    EXPECT_EQ(seats.untilNextToTake(0), std::nullopt);
+
+    // Phone 2 goes at second 10; its second tab too at second 20.
+    seats.join(second, "unused");
+    seats.leave(second, 10000);
+    EXPECT_TRUE(seats.atPhone(2)) << "one tab is left";
+    seats.leave(second, 20000);
+    EXPECT_FALSE(seats.atPhone(2));
+    EXPECT_TRUE(seats.atPhone(1));
+    EXPECT_EQ(seats.untilNextToTake(30000), 50000);
+    EXPECT_TRUE(seats.seatsToTake(79999).empty());
+    EXPECT_FALSE(seats.takeOver(newcomer, 2, 79999));
+    EXPECT_FALSE(seats.takeOver(newcomer, 1, 90000)) << "phone 1 is there";
+    EXPECT_EQ(seats.seatsToTake(80000), (std::vector<int>{2}));
+    EXPECT_EQ(seats.untilNextToTake(80000), std::nullopt);
+    EXPECT_FALSE(seats.takeOver("nobody", 2, 80000));
+
+    ASSERT_TRUE(seats.takeOver(newcomer, 2, 80000));
+    EXPECT_EQ(seats.seatOf(newcomer), 2);
+    EXPECT_TRUE(seats.atPhone(2));
+    EXPECT_TRUE(seats.seatsToTake(200000).empty());
+    // The old phone, back, watches.
+    std::string back = second;
+    EXPECT_EQ(seats.join(back, "fresh"), watching);
+    EXPECT_EQ(back, second);
+}
+
+TEST(Seats, APhoneThatCameBackInTimeKeepsItsSeat) {
+    Seats seats(60000);
+    std::string first, newcomer;
+    seats.join(first, "first");
+    seats.join(newcomer, "newcomer");
+    seats.move(newcomer, watching);
+    seats.leave(first, 0);
+    std::string again = first;
+    EXPECT_EQ(seats.join(again, "fresh"), 1);
+    EXPECT_TRUE(seats.seatsToTake(100000).empty());
+    EXPECT_FALSE(seats.takeOver(newcomer, 1, 100000));
+    // Gone again: the time counts from the last goodbye.
+    seats.leave(first, 100000);
+    EXPECT_FALSE(seats.takeOver(newcomer, 1, 159999));
+    EXPECT_TRUE(seats.takeOver(newcomer, 1, 160000));
+}
+
 struct TurnCase {
     const char* what;
-    InputState input;
+    Turn turn;
     int seat;
     bool may;
 };
 
 TEST(Turns, WhoMayTypeNow) {
+    using enum InputKind;
     const std::vector<TurnCase> cases{
-        {"the count: anyone seated", {InputKind::lineEntry, 0}, 3, true},
-        {"the count: not a watcher", {InputKind::lineEntry, 0}, watching, false},
-        {"player 2's name: player 2", {InputKind::lineEntry, 2}, 2, true},
-        {"player 2's name: player 1", {InputKind::lineEntry, 2}, 1, false},
-        {"player 2's name: player 3", {InputKind::lineEntry, 2}, 3, false},
-        {"a wait for j: anyone seated", {InputKind::keyWait, 0}, 4, true},
-        {"a wait for j: not a watcher", {InputKind::keyWait, 0}, watching, false},
-        {"a spin: nobody", {InputKind::none, 0}, 1, false},
+        {"the count: anyone seated", {{lineEntry, 0}}, 3, true},
+        {"the count: not a watcher", {{lineEntry, 0}}, watching, false},
+        {"player 2's name: player 2", {{lineEntry, 2}, 2}, 2, true},
+        {"player 2's name: player 1", {{lineEntry, 2}, 2}, 1, false},
+        {"player 2's name: player 3", {{lineEntry, 2}, 3}, 3, false},
+        {"a wait for j: anyone seated", {{keyWait, 0}}, 4, true},
+        {"a wait for j: anyone playing", {{keyWait, 0}, 3}, 3, true},
+        {"a wait for j: not seat 4 of three players", {{keyWait, 0}, 3}, 4, false},
+        {"a guess: not seat 4 of three players", {{lineEntry, 0}, 3}, 4, false},
+        {"a wait for j: not a watcher", {{keyWait, 0}}, watching, false},
+        {"player 2's spin at a phone: player 2", {{keyWait, 2}, 3, true}, 2, true},
+        {"player 2's spin at a phone: not player 1", {{keyWait, 2}, 3, true}, 1, false},
+        {"player 2's spin, no phone: player 1", {{keyWait, 2}, 3, false}, 1, true},
+        {"player 2's spin, no phone: not seat 4", {{keyWait, 2}, 3, false}, 4, false},
+        {"a spin: nobody", {{none, 0}}, 1, false},
     };
     for (const TurnCase& c : cases)
-        EXPECT_EQ(mayType(c.seat, c.input), c.may) << c.what;
+        EXPECT_EQ(mayType(c.seat, c.turn), c.may) << c.what;
+    EXPECT_EQ(answerable({{keyWait, 2}, 3, false}), (InputState{keyWait, 0}));
+    EXPECT_EQ(answerable({{keyWait, 2}, 3, true}), (InputState{keyWait, 2}));
+    EXPECT_EQ(answerable({{lineEntry, 2}, 3, false}), (InputState{lineEntry, 2}));
 }
 
 TEST(Turns, KeysAfterTheEndOfTheirInputWaitForTheGame) {
     const std::vector<Key> typed{typedCharacter('A'), characterKey(keyCode::enter),
                                  typedCharacter('B'), characterKey(keyCode::enter)};
-    InputState input{InputKind::lineEntry, 1};
-    EXPECT_EQ(keysLetThrough(typed, 1, input),
+    Turn turn{{InputKind::lineEntry, 1}, 2};
+    EXPECT_EQ(keysLetThrough(typed, 1, turn),
               (std::vector<Key>{typedCharacter('A'), characterKey(keyCode::enter)}));
-    EXPECT_EQ(input.kind, InputKind::none);
+    EXPECT_EQ(turn.input.kind, InputKind::none);
 
-    InputState wait{InputKind::keyWait, 0};
+    Turn wait{{InputKind::keyWait, 0}};
     const std::vector<Key> keys{typedCharacter('x'), typedCharacter('j'), typedCharacter('j')};
     EXPECT_EQ(keysLetThrough(keys, 2, wait),
               (std::vector<Key>{typedCharacter('x'), typedCharacter('j')}));
-    EXPECT_EQ(wait.kind, InputKind::none);
+    EXPECT_EQ(wait.input.kind, InputKind::none);
 
-    InputState other{InputKind::lineEntry, 2};
+    Turn other{{InputKind::lineEntry, 2}};
     EXPECT_TRUE(keysLetThrough(typed, 1, other).empty());
-    EXPECT_EQ(other, (InputState{InputKind::lineEntry, 2}));
+    EXPECT_EQ(other.input, (InputState{InputKind::lineEntry, 2}));
 
     // A phone never ends the show: the interrupting chords stay with the shared keyboard.
-    InputState own{InputKind::lineEntry, 3};
+    Turn own{{InputKind::lineEntry, 3}};
     const std::vector<Key> stop{ctrlKey('C'), ctrlBreakKey, typedCharacter('Z')};
     EXPECT_EQ(keysLetThrough(stop, 3, own), (std::vector<Key>{typedCharacter('Z')}));
 }
 
 TEST(Turns, TheGamesMomentsSayWhatThePhonesMayAnswer) {
-    EXPECT_EQ(inputAt(PresentMoment::lineEntry, 3), (InputState{InputKind::lineEntry, 3}));
-    EXPECT_EQ(inputAt(PresentMoment::lineEntry, anyPlayer), (InputState{InputKind::lineEntry, 0}));
-    EXPECT_EQ(inputAt(PresentMoment::keyWait, 3), (InputState{InputKind::keyWait, 0}));
-    EXPECT_EQ(inputAt(PresentMoment::keyRead, 3), std::nullopt);
+    EXPECT_EQ(inputAt(PresentMoment::lineEntry, 3, 1), (InputState{InputKind::lineEntry, 3}));
+    EXPECT_EQ(inputAt(PresentMoment::lineEntry, anyPlayer, 1),
+              (InputState{InputKind::lineEntry, 0}));
+    EXPECT_EQ(inputAt(PresentMoment::keyWait, 3, anyPlayer), (InputState{InputKind::keyWait, 0}));
+    EXPECT_EQ(inputAt(PresentMoment::keyWait, 3, 2), (InputState{InputKind::keyWait, 2}));
+    EXPECT_EQ(inputAt(PresentMoment::keyRead, 3, 2), std::nullopt);
     for (PresentMoment moment : {PresentMoment::flash, PresentMoment::pause, PresentMoment::end})
-        EXPECT_EQ(inputAt(moment, 3), InputState{});
+        EXPECT_EQ(inputAt(moment, 3, 2), InputState{});
 }
 
 TEST(Turns, TheEditedLineInUtf8WithItsCaret) {

@@ -10,13 +10,13 @@ const patience = 60000;
 
 const sleep = (ms) => new Promise((resume) => setTimeout(resume, ms));
 
-// Calls test every 50 ms until it gives something, for a minute at most.
-async function until(what, test) {
-  const deadline = Date.now() + patience;
+// Calls test every 50 ms until it gives something, for a minute (or as long as given) at most.
+async function until(what, test, within = patience) {
+  const deadline = Date.now() + within;
   for (;;) {
     const result = await test();
     if (result) return result;
-    if (Date.now() > deadline) throw new Error(`waited a minute: ${what}`);
+    if (Date.now() > deadline) throw new Error(`waited ${within / 1000} s: ${what}`);
     await sleep(50);
   }
 }

@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "backends/headless/headless_platform.h"
 #include "show/page_request.h"
+#include "show/show_platform.h"
 #include "tests/show/phone_client.h"
 
 namespace ww::show {
@@ -155,6 +157,73 @@ TEST(ShowServer, TwoConnectionsWithOneTokenShareItsSeat) {
     }
     other.say(keysMessage("Bert\n"));
     EXPECT_EQ(served.inbox.keysOnceThere(5), keysOf("Bert\n"));
+}
+
+// Reads statuses until one holds the part; the last one read.
+std::string statusWith(Phone& phone, const std::string& part) {
+    std::string status;
+    do {
+        status = phone.nextStatus();
+    } while (!has(status, part));
+    return status;
+}
+
+TEST(ShowServer, ThePlayersByNameAndTheSeatsBeyondThemWatch) {
+    Served served;
+    Phone first(served), second(served), third(served);
+    joinInOrder(first, second);
+    ASSERT_TRUE(has(second.nextStatus(), "\"seat\":2,"));
+    third.say("hello");
+    statusWith(third, "\"seat\":3,");
+    served.server->tellPlayers(Players{2, {"J\xC3\xB6rg", "\"Do\""}});
+    EXPECT_TRUE(
+        has(statusWith(third, "\"players\":2"), "\"names\":[\"J\xC3\xB6rg\",\"\\\"Do\\\"\"]"));
+
+    // Seat 3 of two players types nothing, not even at a wait for anyone's "j".
+    served.server->publish(Picture{}, InputState{InputKind::keyWait, 0});
+    statusWith(third, "\"input\":\"key\"");
+    third.say(keysMessage("j"));
+    statusWith(third, "\"refused\":true");
+    // Player 2's spin, at player 2's phone: only that phone's "j" counts.
+    served.server->publish(Picture{}, InputState{InputKind::keyWait, 2});
+    statusWith(first, "\"input\":\"key\",\"player\":2,");
+    first.say(keysMessage("j"));
+    statusWith(first, "\"refused\":true");
+    second.say(keysMessage("j"));
+    EXPECT_EQ(served.inbox.keysOnceThere(1), keysOf("j"));
+    // Without player 2's phone the spin is any player's.
+    served.server->publish(Picture{}, InputState{InputKind::keyWait, 2});
+    statusWith(first, "\"input\":\"key\",\"player\":2,");
+    second.close();
+    statusWith(first, "\"input\":\"key\",\"player\":0,");
+    first.say(keysMessage("j"));
+    EXPECT_EQ(served.inbox.keysOnceThere(2), keysOf("jj"));
+}
+
+TEST(ShowServer, AGoneSeatIsTakenOverAndItsOldPhoneWatches) {
+    Limits limits;
+    limits.seatGone = 300ms;
+    Served served(limits);
+    auto gone = std::make_unique<Phone>(served);
+    gone->say("hello");
+    const std::string status = gone->nextStatus();
+    const std::string token = status.substr(status.find("\"token\":\"") + 9, 32);
+    Phone newcomer(served);
+    newcomer.say("hello");
+    newcomer.nextStatus();
+    newcomer.say("seat 0");
+    statusWith(newcomer, "\"seat\":0,");
+    newcomer.say("take 1");  // too early: nothing changes
+    gone.reset();
+    // Told with the answer to a ping once the time has passed.
+    std::this_thread::sleep_for(400ms);
+    newcomer.say("ping");
+    statusWith(newcomer, "\"take\":[1]");
+    newcomer.say("take 1");
+    EXPECT_TRUE(has(statusWith(newcomer, "\"seat\":1,"), "\"take\":[]"));
+    Phone back(served);
+    back.say("hello " + token);
+    EXPECT_TRUE(has(back.nextStatus(), "\"seat\":0,"));
 }
 
 // The next message about the phone's field.

@@ -49,6 +49,8 @@ void CallLogPlatform::present(const ScreenView& view, PresentMoment moment) {
         frames.push_back(Frame::of(view, moment));
     if (moment == PresentMoment::lineEntry)
         lineEntryPlayers.push_back(announcedPlayer_);
+    if (moment == PresentMoment::keyWait)
+        keyWaitPlayers.push_back(announcedKeyWait_);
     const bool keysUsedUp = keysTaken() == keysScripted && nextPending_ == pending_.size();
     if (keysUsedUp && (moment == PresentMoment::lineEntry || moment == PresentMoment::keyWait)) {
         pending_ = moment == PresentMoment::lineEntry ? lineAnswer_ : waitAnswer_;

@@ -5,6 +5,8 @@
 #include <exception>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/headless/headless_platform.h"
@@ -51,6 +53,11 @@ class CallLogPlatform : public HeadlessPlatform {
     std::optional<Key> pollKey() override;
     Key waitKey() override;
     void nextLineEntry(int player) override { announcedPlayer_ = player; }
+    void nextKeyWait(int player) override { announcedKeyWait_ = player; }
+    void playerCountTaken(int count) override { playerCount = count; }
+    void playerNamed(int player, std::string_view name) override {
+        playerNames.emplace_back(std::to_string(player) + " " + std::string(name));
+    }
 
     /// Once the keys are used up, every line entry gets these keys, and every key wait those.
     void answerWith(std::vector<Key> lineEntry, std::vector<Key> keyWait);
@@ -63,6 +70,12 @@ class CallLogPlatform : public HeadlessPlatform {
     std::function<void(const ScreenView&, PresentMoment)> onPresent;
     /// At every line entry, the player the game last said it belongs to (-1 before it said any).
     std::vector<int> lineEntryPlayers;
+    /// At every key wait, the player the game last said it belongs to (-1 before it said any).
+    std::vector<int> keyWaitPlayers;
+    /// The number of players the game said it has (-1 before it said it).
+    int playerCount = -1;
+    /// Each name the game said, as "PLAYER NAME", in order.
+    std::vector<std::string> playerNames;
     /// The wheel's flashes so far.
     int flashes = 0;
     /// Every key handed over, the answers included.
@@ -77,6 +90,7 @@ class CallLogPlatform : public HeadlessPlatform {
     std::size_t nextPending_ = 0;
     std::size_t keyLimit_ = static_cast<std::size_t>(-1);
     int announcedPlayer_ = -1;
+    int announcedKeyWait_ = -1;
 };
 
 }  // namespace ww::testing
