@@ -226,6 +226,48 @@ TEST(ShowServer, AGoneSeatIsTakenOverAndItsOldPhoneWatches) {
     EXPECT_TRUE(has(back.nextStatus(), "\"seat\":0,"));
 }
 
+// A display that counts the times it is taken and given back.
+class CountedDisplay : public HeadlessPlatform {
+  public:
+    CountedDisplay() : HeadlessPlatform({}, {0}) {}
+    void open() override { ++opens; }
+    void close() override { ++closes; }
+    int opens = 0;
+    int closes = 0;
+};
+
+TEST(ShowPlatform, TheDisplayStaysFromGameToGameAndEachGameBeginsWithoutPlayers) {
+    Served served;
+    Phone phone(served);
+    phone.say("hello");
+    phone.nextStatus();
+    CountedDisplay display;
+    const Picture picture{};
+    const TextMap text{};
+    const ScreenView view{picture, text, std::nullopt};
+    {
+        ShowPlatform shown(display, *served.server);
+        shown.open();
+        shown.playerCountTaken(2);
+        shown.playerNamed(1, "J\x94rg");
+        statusWith(phone, "\"players\":2,\"names\":[\"J\xC3\xB6rg\"]");
+        // The announced key wait is that one wait's.
+        shown.nextKeyWait(1);
+        shown.present(view, PresentMoment::keyWait);
+        statusWith(phone, "\"input\":\"key\",\"player\":1,");
+        shown.present(view, PresentMoment::keyWait);
+        statusWith(phone, "\"input\":\"key\",\"player\":0,");
+        // The game's end gives nothing back; the next game begins afresh.
+        shown.present(view, PresentMoment::end);
+        shown.close();
+        shown.open();
+        statusWith(phone, "\"players\":0,\"names\":[]");
+        EXPECT_EQ(display.opens, 1);
+        EXPECT_EQ(display.closes, 0);
+    }
+    EXPECT_EQ(display.closes, 1);
+}
+
 // The next message about the phone's field.
 std::string nextLine(Phone& phone) {
     std::string message;
