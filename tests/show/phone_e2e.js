@@ -343,9 +343,11 @@ async function main() {
     let compared = 0, names = 0, guesses = 0, reloaded = false, sawWheel = false, lostOnce = false;
     for (;;) {
       const wait = await until(`wait ${compared + 1}`, () => {
-        if (show.exitStatus !== null) return { ended: true };
+        if (show.exitStatus !== null) throw new Error(`the show ended (${show.exitStatus}): ${show.errors}`);
         const replay = replayRecording(replayPath, outputDir, recording);
         const last = replay.waits[replay.waits.length - 1];
+        // A show goes on with the next game: this one's end is its recording's.
+        if (replay.ended && (!last || last.number <= compared)) return { ended: true };
         return last && last.number > compared ? { ...last, frames: replay.frames } : null;
       });
       if (wait.ended) break;
@@ -363,7 +365,13 @@ async function main() {
       await page.screenshot({ path: path.join(outputDir, `phone-${String(compared).padStart(4, '0')}.png`) });
       const state = await statusOf(page);
       if (wait.kind === 'key') {
-        await insertText('j');
+        // A spin of the wheel is its contestant's own phone's.
+        if (state.player === 2) {
+          await opened.page.click('#controller');
+          await opened.page.keyboard.type('j');
+        } else {
+          await insertText('j');
+        }
         continue;
       }
       if (compared === 1) {
@@ -453,7 +461,10 @@ async function main() {
       await expectLine(chromiumPhone, prize.price, `${what}, the price`);
       await page.keyboard.press('Enter');
     }
-    if (show.exitStatus !== 0) throw new Error(`the game ended with ${show.exitStatus}: ${show.errors}`);
+    // The host ends the show at the next game's title.
+    show.game.kill('SIGTERM');
+    await until('the show to end', () => show.exitStatus !== null);
+    if (show.exitStatus !== 0) throw new Error(`the show ended with ${show.exitStatus}: ${show.errors}`);
     await until('the end on the Chromium phone', async () =>
       (await page.locator('#turn').textContent()) === 'Spielende.');
     await audit('the end');
