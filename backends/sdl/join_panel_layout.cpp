@@ -31,29 +31,25 @@ int visibleLength(std::string_view line) {
     return end == std::string_view::npos ? 0 : static_cast<int>(end + 1);
 }
 
-std::optional<PanelLayout> tryModule(const Area& inside, int modules, std::string_view caption,
-                                     int largestScale, int module) {
+std::optional<PanelLayout> tryPanel(const Area& inside, int modules, std::string_view caption,
+                                    int module, int scale) {
     const int side = module * modules;
-    for (int scale = std::min(largestScale, std::max(1, module / 2)); scale >= 1; --scale) {
-        // A module's light at either end of a line, as the quiet zone is around the code.
-        const auto lines = breakLines(caption, (side - 2 * module) / (glyphPixels * scale));
-        if (!lines)
-            continue;
-        const int height = side + textHeight(static_cast<int>(lines->size()), scale);
-        if (height > inside.h)
-            continue;
-        PanelLayout panel;
-        panel.light = {inside.x + (inside.w - side) / 2, inside.y + (inside.h - height) / 2, side,
-                       height};
-        panel.codeX = panel.light.x;
-        panel.codeY = panel.light.y;
-        panel.module = module;
-        const int textWidth = longestLine(*lines) * glyphPixels * scale;
-        panel.caption = {panel.light.x + (side - textWidth) / 2, panel.light.y + side, scale,
-                         *lines};
-        return panel;
-    }
-    return std::nullopt;
+    // A module's light at either end of a line, as the quiet zone is around the code.
+    const auto lines = breakLines(caption, (side - 2 * module) / (glyphPixels * scale));
+    if (!lines)
+        return std::nullopt;
+    const int height = side + textHeight(static_cast<int>(lines->size()), scale);
+    if (height > inside.h)
+        return std::nullopt;
+    PanelLayout panel;
+    panel.light = {inside.x + (inside.w - side) / 2, inside.y + (inside.h - height) / 2, side,
+                   height};
+    panel.codeX = panel.light.x;
+    panel.codeY = panel.light.y;
+    panel.module = module;
+    const int textWidth = longestLine(*lines) * glyphPixels * scale;
+    panel.caption = {panel.light.x + (side - textWidth) / 2, panel.light.y + side, scale, *lines};
+    return panel;
 }
 
 Area rightOf(const Area& picture, const Area& whole) {
@@ -130,9 +126,13 @@ std::optional<PanelLayout> layoutPanel(const Area& area, int modules, std::strin
     const Area inside{area.x + margin, area.y + margin, area.w - 2 * margin, area.h - 2 * margin};
     if (inside.w <= 0 || inside.h <= 0)
         return std::nullopt;
-    for (int module = std::min(inside.w, inside.h) / modules; module >= smallestModule; --module) {
-        if (auto panel = tryModule(inside, modules, caption, largestScale, module))
-            return panel;
+    // A font pixel at most half a module, so that the caption never outweighs the code.
+    for (int scale = largestScale; scale >= 1; --scale) {
+        for (int module = std::min(inside.w, inside.h) / modules;
+             module >= std::max(smallestModule, 2 * scale); --module) {
+            if (auto panel = tryPanel(inside, modules, caption, module, scale))
+                return panel;
+        }
     }
     return std::nullopt;
 }

@@ -60,8 +60,8 @@ std::optional<std::vector<std::string>> breakLines(std::string_view text, int wi
 /// smallest, so that it can be read from a sofa.
 int largestTextScale(int windowHeight);
 
-/// The panel's inside with the largest modules, then the largest caption up to largestScale,
-/// that fit the area; nothing when not even the smallest fit.
+/// The panel's inside with the largest caption up to largestScale (a font pixel at most half a
+/// module), then the largest modules, that fit the area; nothing when not even the smallest fit.
 std::optional<PanelLayout> layoutPanel(const Area& area, int modules, std::string_view caption,
                                        int largestScale);
 

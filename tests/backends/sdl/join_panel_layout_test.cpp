@@ -95,8 +95,16 @@ TEST(JoinPanelLayoutTest, CodeAndAddressGoWhereTheWindowHasRoom) {
          {"Mitspielen:", "Code mit dem", "Handy", "scannen"},
          2,
          atTheSlash},
-        // Taller than 4:3: the room below the picture.
-        {720, 960, {0, 0, 720, 540}, 8, 1, {joinCaption}, 2, atTheSlash},
+        // Taller than 4:3: the room below the picture; modules of 7, not 8, for a caption as
+        // large as the window's text.
+        {720,
+         960,
+         {0, 0, 720, 540},
+         7,
+         2,
+         {"Mitspielen: Code", "mit dem Handy", "scannen"},
+         2,
+         atTheSlash},
         // Too small for the code or the secret in one piece: the picture as without them.
         {160, 120, {0, 0, 160, 120}, 0, 0, {}, 0, {}},
     };
@@ -148,6 +156,7 @@ TEST(JoinPanelLayoutTest, NothingCoversThePictureAndEverythingIsThere) {
             }
             ASSERT_FALSE(overlap(panel.light, foot.light));
             ASSERT_GE(panel.module, 2);
+            ASSERT_LE(2 * panel.caption.scale, std::max(2, panel.module));
             const int side = panel.module * typical.modules;
             ASSERT_EQ(panel.light.w, side);
             ASSERT_EQ(panel.caption.y, panel.codeY + side);
@@ -188,7 +197,7 @@ TEST(JoinPanelLayoutTest, PanelFollowsThePicturesOwnFit) {
     EXPECT_GE(square.panel->light.x, 680);
 }
 
-TEST(JoinPanelLayoutTest, PanelTakesTheLargestModulesThenTheLargestText) {
+TEST(JoinPanelLayoutTest, PanelTakesTheLargestCaptionThenTheLargestModules) {
     // 41 modules of 5 fill 205 of the 208 pixels inside the margins; a caption of scale 2 has
     // 12 characters a line between a module's light at each end, 4 lines of 18 pixels and 2
     // under them, which still fits 388.
@@ -198,6 +207,12 @@ TEST(JoinPanelLayoutTest, PanelTakesTheLargestModulesThenTheLargestText) {
     EXPECT_EQ(panel->caption.scale, 2);
     EXPECT_EQ(panel->caption.lines, (Lines{"Mitspielen:", "Code mit dem", "Handy", "scannen"}));
     EXPECT_EQ(panel->light, (Area{7, 60, 205, 279}));
+    // A font pixel is at most half a module: a short caption of scale 3 beside modules of 6,
+    // not of scale 5 beside modules of 5.
+    const auto shortCaption = layoutPanel({0, 0, 300, 300}, 41, "Hi", 5);
+    ASSERT_TRUE(shortCaption);
+    EXPECT_EQ(shortCaption->module, 6);
+    EXPECT_EQ(shortCaption->caption.scale, 3);
     // Never larger than the window's text.
     EXPECT_EQ(layoutPanel({0, 0, 220, 400}, 41, joinCaption, 1)->caption.scale, 1);
     // No room for the caption under modules of 5: smaller modules, not a clipped caption.
