@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <string_view>
 
@@ -134,6 +135,31 @@ std::string sixelImage(const std::vector<std::uint8_t>& colours, int width, int 
     return out + "\033\\";
 }
 
+// The lines of cells that make a whole number of sixel bands.
+int bandedLines(int cellHeight) {
+    return sixelRows / std::gcd(cellHeight, sixelRows);
+}
+
+// The changed cells grown to whole bands: as many lines as make a whole number of bands (more
+// below, or above where the picture ends), and at the picture's bottom starting on a line from
+// which whole bands end with it, where there is one. Inside the picture.
+CellRectangle bandedCells(const PixelPlacement& placement, CellRectangle cells) {
+    const int height = placement.cell.height, step = bandedLines(height);
+    const int pictureBottom = pictureHeight * placement.scaleY;
+    cells.lines = std::min((cells.lines + step - 1) / step * step, placement.lines);
+    cells.line = std::min(cells.line, placement.lines - cells.lines);
+    if (cells.line + cells.lines == placement.lines) {
+        for (int line = cells.line; line >= std::max(0, cells.line - step); --line) {
+            if ((pictureBottom - line * height) % sixelRows == 0) {
+                cells.lines += cells.line - line;
+                cells.line = line;
+                break;
+            }
+        }
+    }
+    return cells;
+}
+
 // The changed cells in sixel images, in tiles that xterm shows whole.
 // Nothing once stopped says so, between two tiles.
 std::optional<std::string> sixelUpdate(const Picture& picture, const PixelPlacement& placement,
@@ -142,15 +168,17 @@ std::optional<std::string> sixelUpdate(const Picture& picture, const PixelPlacem
     const CellPixels cell = placement.cell;
     const int pictureRight = pictureWidth * placement.scaleX;
     const int pictureBottom = pictureHeight * placement.scaleY;
+    const int step = bandedLines(cell.height);
+    const int tileLines = std::max(1, largestSixelImage / cell.height / step * step);
     std::string bytes;
     for (const CellRectangle& changed : cells) {
-        for (const CellRectangle& tile :
-             tiles(changed, std::max(1, largestSixelImage / cell.height),
-                   std::max(1, largestSixelImage / cell.width))) {
+        for (const CellRectangle& tile : tiles(bandedCells(placement, changed), tileLines,
+                                               std::max(1, largestSixelImage / cell.width))) {
             if (stopped && stopped())
                 return std::nullopt;
-            // Whole cells of the picture's own pixels, every one painted: a terminal that paints
-            // unpainted pixels its own way (Konsole: black) has none, and one that keeps an
+            // Whole cells of the picture's own pixels in whole bands, every pixel painted: a
+            // terminal that paints unpainted pixels its own way (Konsole: black, also the rows
+            // of a band that an image's raster cuts short) has none, and one that keeps an
             // image's cells whole (mlterm shows its background in the rest of a cell an image
             // covers in part) has nothing to lose. At the picture's edges the rest of a cell
             // lies outside it.

@@ -648,6 +648,8 @@ TEST(TerminalPixels, EverySixelImageIsPaintedWholeInWholeCellsOfThePicture) {
                     << " x " << image.height << " beside the picture";
                 EXPECT_TRUE(image.height % t.cell.height == 0 || image.top + image.height == bottom)
                     << "an image ends inside a cell at " << image.top + image.height;
+                EXPECT_TRUE(image.height % 6 == 0 || image.top + image.height == bottom)
+                    << "a band cut short at " << image.top + image.height;
                 EXPECT_TRUE(image.width % t.cell.width == 0 || image.left + image.width == right)
                     << "an image ends inside a cell at " << image.left + image.width;
             }
