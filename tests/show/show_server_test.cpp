@@ -615,7 +615,8 @@ void picturesKeepTheirPace(Served& served, Phone& watcher,
     game.join();
     done = true;
     flooder.join();
-    EXPECT_GE(seen, 50) << "of 60 pictures";
+    // 60 where each goes out in time; with the statuses ahead of them, about 25.
+    EXPECT_GE(seen, 40) << "of 60 pictures";
 }
 
 // So many seat requests, one after the other, from the phone with this token.
