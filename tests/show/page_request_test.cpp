@@ -78,6 +78,7 @@ TEST(PageRequest, AnUpgradeThatBeastTakesAsItIs) {
         {http::field::sec_websocket_key, ""},
         {http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ="},
         {http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==="},
+        {http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQA="},  // 17 bytes
         {http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZ?=="},
         {http::field::sec_websocket_version, "8"},
         {http::field::sec_websocket_version, "13, 8"},
