@@ -81,19 +81,23 @@ void appendSixels(std::string& out, char sixel, int count) {
 
 // Sixel by hand: libchafa 1.12 always picks its own palette by median cut, which merges a rare
 // colour (the edit cursor's yellow) with a common one. The game's 16 colours fit the registers.
-std::string sixelImage(const std::vector<std::uint8_t>& colours, int width, int height) {
+// The colour register of the terminal's own background, for rows below the picture.
+constexpr int backgroundRegister = colourCount;
+
+std::string sixelImage(const std::vector<std::uint8_t>& colours, int width, int height,
+                       std::optional<Rgb> background) {
     // P2 = 1: pixels no colour sets keep what is there.
     std::string out = "\033P0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
-    bool used[colourCount] = {};
+    bool used[colourCount + 1] = {};
     for (std::uint8_t colour : colours) {
         if (colour != outside)
             used[colour] = true;
     }
     auto percent = [](int value) { return std::to_string((value * 100 + 127) / 255); };
-    for (int colour = 0; colour < colourCount; ++colour) {
+    for (int colour = 0; colour <= colourCount; ++colour) {
         if (!used[colour])
             continue;
-        const Rgb rgb = colourRgb(colour);
+        const Rgb rgb = colour == backgroundRegister ? *background : colourRgb(colour);
         out += "#" + std::to_string(colour) + ";2;" + percent(rgb.red) + ";" + percent(rgb.green) +
                ";" + percent(rgb.blue);
     }
@@ -101,7 +105,7 @@ std::string sixelImage(const std::vector<std::uint8_t>& colours, int width, int 
     for (int top = 0; top < height; top += sixelRows) {
         const int rows = std::min(sixelRows, height - top);
         bool firstColour = true;
-        for (int colour = 0; colour < colourCount; ++colour) {
+        for (int colour = 0; colour <= colourCount; ++colour) {
             if (!used[colour])
                 continue;
             int last = -1;
@@ -164,6 +168,7 @@ CellRectangle bandedCells(const PixelPlacement& placement, CellRectangle cells) 
 // Nothing once stopped says so, between two tiles.
 std::optional<std::string> sixelUpdate(const Picture& picture, const PixelPlacement& placement,
                                        const std::vector<CellRectangle>& cells,
+                                       std::optional<Rgb> background,
                                        const std::function<bool()>& stopped) {
     const CellPixels cell = placement.cell;
     const int pictureRight = pictureWidth * placement.scaleX;
@@ -184,10 +189,19 @@ std::optional<std::string> sixelUpdate(const Picture& picture, const PixelPlacem
             // lies outside it.
             const int x = tile.column * cell.width, y = tile.line * cell.height;
             const int width = std::min(tile.columns * cell.width, pictureRight - x);
-            const int height = std::min(tile.lines * cell.height, pictureBottom - y);
+            int height = std::min(tile.lines * cell.height, pictureBottom - y);
+            // A last band that the picture's bottom cuts short, where no line of cells ends
+            // whole bands with it, goes on in the terminal's own background where that is known.
+            const bool filled = background && height % sixelRows != 0;
+            if (filled)
+                height += sixelRows - height % sixelRows;
+            std::vector<std::uint8_t> colours =
+                screenColours(picture, placement, x, y, width, height);
+            if (filled)
+                std::replace(colours.begin(), colours.end(), outside,
+                             static_cast<std::uint8_t>(backgroundRegister));
             bytes += moveTo(placement.line + tile.line, placement.column + tile.column);
-            bytes +=
-                sixelImage(screenColours(picture, placement, x, y, width, height), width, height);
+            bytes += sixelImage(colours, width, height, background);
         }
     }
     return bytes;
@@ -348,7 +362,8 @@ std::vector<std::string_view> updateParts(std::string_view bytes, std::size_t mo
     return parts;
 }
 
-PixelScreen::PixelScreen(PixelProtocol protocol) : protocol_(protocol) {}
+PixelScreen::PixelScreen(PixelProtocol protocol, std::optional<Rgb> background)
+    : protocol_(protocol), background_(background) {}
 
 PixelScreen::~PixelScreen() = default;
 
@@ -367,9 +382,10 @@ std::string PixelScreen::update(const Picture& picture, const PixelPlacement& pl
     const std::vector<CellRectangle> cells =
         whole ? std::vector<CellRectangle>{{0, 0, placement.lines, placement.columns}}
               : changedCells(placement, *shown_, picture);
-    std::optional<std::string> bytes = protocol_ == PixelProtocol::kitty
-                                           ? kittyUpdate(picture, placement, cells, whole)
-                                           : sixelUpdate(picture, placement, cells, stopped);
+    std::optional<std::string> bytes =
+        protocol_ == PixelProtocol::kitty
+            ? kittyUpdate(picture, placement, cells, whole)
+            : sixelUpdate(picture, placement, cells, background_, stopped);
     if (!bytes) {
         forget();
         return {};

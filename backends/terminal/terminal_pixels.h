@@ -68,8 +68,9 @@ std::vector<std::string_view> updateParts(std::string_view bytes, std::size_t mo
 /// Keeps what the terminal shows, and writes the bytes that bring it up to date.
 class PixelScreen {
   public:
-    /// Nothing shown yet: the first update sends the whole picture.
-    explicit PixelScreen(PixelProtocol protocol);
+    /// Nothing shown yet: the first update sends the whole picture. background is the
+    /// terminal's own, where it said it.
+    explicit PixelScreen(PixelProtocol protocol, std::optional<Rgb> background = std::nullopt);
     ~PixelScreen();
     PixelScreen(const PixelScreen&) = delete;
     PixelScreen& operator=(const PixelScreen&) = delete;
@@ -86,6 +87,7 @@ class PixelScreen {
 
   private:
     PixelProtocol protocol_;
+    std::optional<Rgb> background_;
     std::optional<Picture> shown_;
     std::optional<PixelPlacement> shownPlacement_;
 };

@@ -120,7 +120,7 @@ void TerminalPlatform::probePixels() {
     for (auto byte = typed.rbegin(); byte != typed.rend(); ++byte)
         ungetch(static_cast<unsigned char>(*byte));
     if (const auto protocol = pixelProtocolFor(choice_.graphics, answers))
-        renderer_->usePixels(*protocol, answers.cell);
+        renderer_->usePixels(*protocol, answers.cell, answers.background);
     unconfirmedPixels_ =
         choice_.graphics == GraphicsChoice::pixels && !answers.sixel && !answers.kitty;
     clearok(curscr, TRUE);

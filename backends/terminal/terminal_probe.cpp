@@ -36,6 +36,24 @@ std::vector<int> parameters(std::string_view text) {
     }
 }
 
+// "RRRR/GGGG/BBBB", each of 1 to 4 hex digits, as 0xRRGGBB; nothing for anything else.
+std::optional<std::uint32_t> rgbColour(std::string_view text) {
+    std::uint32_t rgb = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        const std::size_t end = std::min(text.find('/'), text.size());
+        if ((end == text.size()) != (channel == 2) || end < 1 || end > 4)
+            return std::nullopt;
+        unsigned value = 0;
+        const auto [stop, error] = std::from_chars(text.data(), text.data() + end, value, 16);
+        if (error != std::errc{} || stop != text.data() + end)
+            return std::nullopt;
+        const unsigned most = (1u << (4 * end)) - 1;
+        rgb = rgb << 8 | (value * 255 + most / 2) / most;
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return rgb;
+}
+
 bool within(int pixels) {
     return pixels >= 1 && pixels <= largestCellPixels;
 }
@@ -46,6 +64,7 @@ std::string_view probeQueries() {
     // A one-pixel image that is only checked, never stored (a=q), under an id of our own.
     return "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\"
            "\033[16t"
+           "\033]11;?\033\\"
            "\033[c";
 }
 
@@ -141,6 +160,8 @@ void AnswerReader::finishSequence() {
             answers_.cell = CellPixels{numbers[2], numbers[1]};
     } else if (introducer_ == '_' && text.starts_with("Gi=31") && text.ends_with(";OK")) {
         answers_.kitty = true;
+    } else if (introducer_ == ']' && text.starts_with("11;rgb:")) {
+        answers_.background = rgbColour(text.substr(7));
     }
 }
 

@@ -3,7 +3,9 @@
 // how large its character cells are, reading the answers out of the input before any key.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,11 +30,12 @@ struct TerminalAnswers {
     bool sixel = false;     // the device attributes name sixel graphics
     bool kitty = false;     // the kitty graphics query was answered with OK
     CellPixels cell;        // as the terminal reported it, when it did
+    std::optional<std::uint32_t> background;  // its own background colour, 0xRRGGBB, if said
     friend bool operator==(const TerminalAnswers&, const TerminalAnswers&) = default;
 };
 
-/// The bytes that ask: the kitty graphics query, the cell size, and last the primary device
-/// attributes, which every terminal answers, so their answer ends the probe.
+/// The bytes that ask: the kitty graphics query, the cell size, the background colour, and last
+/// the primary device attributes, which every terminal answers, so their answer ends the probe.
 std::string_view probeQueries();
 
 /// Reads the answers to probeQueries byte by byte; anything else between them is dropped.

@@ -95,8 +95,15 @@ TerminalRenderer::TerminalRenderer(std::string term, bool unicode, GraphicsChoic
 
 TerminalRenderer::~TerminalRenderer() = default;
 
-void TerminalRenderer::usePixels(PixelProtocol protocol, CellPixels cell) {
-    pixels_ = std::make_unique<PixelScreen>(protocol);
+void TerminalRenderer::usePixels(PixelProtocol protocol, CellPixels cell,
+                                 std::optional<std::uint32_t> background) {
+    std::optional<Rgb> rgb;
+    if (background) {
+        rgb = Rgb{static_cast<std::uint8_t>(*background >> 16),
+                  static_cast<std::uint8_t>(*background >> 8),
+                  static_cast<std::uint8_t>(*background)};
+    }
+    pixels_ = std::make_unique<PixelScreen>(protocol, rgb);
     answeredCell_ = cell;
 }
 

@@ -4,6 +4,7 @@
 // changed goes out, and the edit cursor in the shape of its mode.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,8 +65,10 @@ class TerminalRenderer {
     TerminalRenderer& operator=(const TerminalRenderer&) = delete;
 
     /// Draws the picture in pixels from now on, where it fits, in this protocol; cell is the
-    /// size the terminal answered (unknown: the kernel's is asked at each frame).
-    void usePixels(PixelProtocol protocol, CellPixels cell);
+    /// size the terminal answered (unknown: the kernel's is asked at each frame), background
+    /// the colour it said it has (0xRRGGBB).
+    void usePixels(PixelProtocol protocol, CellPixels cell,
+                   std::optional<std::uint32_t> background = std::nullopt);
     /// Shows this join code beside or below the picture from now on, where there is room for
     /// it (on terminals with block characters).
     void showJoin(const JoinCode& join);

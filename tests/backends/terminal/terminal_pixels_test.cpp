@@ -30,8 +30,8 @@ TEST(TerminalPixels, TheChoiceIsReadAsWritten) {
 }
 
 TEST(TerminalPixels, TheProtocolFollowsTheAnswersAndTheChoice) {
-    const TerminalAnswers neither{true, false, false, {}}, sixel{true, true, false, {}},
-        kitty{true, false, true, {}}, both{true, true, true, {}}, silent{};
+    const TerminalAnswers neither{true, false, false, {}, {}}, sixel{true, true, false, {}, {}},
+        kitty{true, false, true, {}, {}}, both{true, true, true, {}, {}}, silent{};
     struct Case {
         GraphicsChoice choice;
         TerminalAnswers answers;
@@ -385,7 +385,9 @@ class PixelTerminal {
                     };
                     registers[index] = {byte(percent[0]), byte(percent[1]), byte(percent[2])};
                     defined[index] = true;
-                    if (index >= colourCount || !nearestPercents(percent, colourRgb(index)))
+                    // The register after the game's is the terminal's own background.
+                    const Rgb wanted = index == colourCount ? around : colourRgb(index);
+                    if (index > colourCount || !nearestPercents(percent, wanted))
                         ++inexactColours_;
                     continue;
                 }
@@ -619,43 +621,51 @@ TEST(TerminalPixels, EverySixelImageIsPaintedWholeInWholeCellsOfThePicture) {
         {{160, 100}, {161, 101}},
         {{5, 198}, {6, 199}},
     };
-    for (const Terminal& t : terminals) {
-        SCOPED_TRACE(t.what);
-        const PixelPlacement placement = *placePicture(t.lines, t.columns, t.cell);
-        const int left = placement.column * t.cell.width, top = placement.line * t.cell.height;
-        const int right = left + pictureWidth * placement.scaleX;
-        const int bottom = top + pictureHeight * placement.scaleY;
-        PixelTerminal terminal(t.lines, t.columns, t.cell);
-        PixelScreen screen(PixelProtocol::sixel);
-        Picture picture = testPicture();
-        for (std::size_t step = 0; step < changes.size(); ++step) {
-            SCOPED_TRACE("step " + std::to_string(step));
-            for (auto [x, y] : changes[step])
-                picture[pixelIndex(x, y)] ^= 8;
-            terminal.write(screen.update(picture, placement));
-            EXPECT_EQ(terminal.firstDifference(picture, placement), "");
-            EXPECT_EQ(terminal.unpainted_, 0);
-            EXPECT_EQ(terminal.beyondRaster_, 0);
-            EXPECT_EQ(terminal.undefinedColours_, 0);
-            EXPECT_EQ(terminal.inexactColours_, 0);
-            EXPECT_EQ(terminal.outside_, 0);
-            EXPECT_LE(terminal.largestImage_, 1000) << "xterm shows no more";
-            EXPECT_FALSE(terminal.images_.empty());
-            for (const auto& image : terminal.images_) {
-                EXPECT_TRUE(image.left >= left && image.top >= top &&
-                            image.left + image.width <= right && image.top + image.height <= bottom)
-                    << "an image at " << image.left << "," << image.top << " of " << image.width
-                    << " x " << image.height << " beside the picture";
-                EXPECT_TRUE(image.height % t.cell.height == 0 || image.top + image.height == bottom)
-                    << "an image ends inside a cell at " << image.top + image.height;
-                EXPECT_TRUE(image.height % 6 == 0 || image.top + image.height == bottom)
-                    << "a band cut short at " << image.top + image.height;
-                EXPECT_TRUE(image.width % t.cell.width == 0 || image.left + image.width == right)
-                    << "an image ends inside a cell at " << image.left + image.width;
+    // Where the terminal said its background, a band that the picture's bottom cuts short goes
+    // on in that colour: no band is cut short at all.
+    for (const std::optional<Rgb> background : {std::optional<Rgb>{}, std::optional<Rgb>{around}})
+        for (const Terminal& t : terminals) {
+            SCOPED_TRACE(std::string(t.what) + (background ? " with its background" : ""));
+            const PixelPlacement placement = *placePicture(t.lines, t.columns, t.cell);
+            const int left = placement.column * t.cell.width, top = placement.line * t.cell.height;
+            const int right = left + pictureWidth * placement.scaleX;
+            const int bottom = top + pictureHeight * placement.scaleY;
+            PixelTerminal terminal(t.lines, t.columns, t.cell);
+            PixelScreen screen(PixelProtocol::sixel, background);
+            Picture picture = testPicture();
+            for (std::size_t step = 0; step < changes.size(); ++step) {
+                SCOPED_TRACE("step " + std::to_string(step));
+                for (auto [x, y] : changes[step])
+                    picture[pixelIndex(x, y)] ^= 8;
+                terminal.write(screen.update(picture, placement));
+                EXPECT_EQ(terminal.firstDifference(picture, placement), "");
+                EXPECT_EQ(terminal.unpainted_, 0);
+                EXPECT_EQ(terminal.beyondRaster_, 0);
+                EXPECT_EQ(terminal.undefinedColours_, 0);
+                EXPECT_EQ(terminal.inexactColours_, 0);
+                EXPECT_EQ(terminal.outside_, 0);
+                EXPECT_LE(terminal.largestImage_, 1000) << "xterm shows no more";
+                EXPECT_FALSE(terminal.images_.empty());
+                for (const auto& image : terminal.images_) {
+                    const int below = background ? 5 : 0;  // rows of the last band past the picture
+                    EXPECT_TRUE(image.left >= left && image.top >= top &&
+                                image.left + image.width <= right &&
+                                image.top + image.height <= bottom + below)
+                        << "an image at " << image.left << "," << image.top << " of " << image.width
+                        << " x " << image.height << " beside the picture";
+                    EXPECT_TRUE(image.height % t.cell.height == 0 ||
+                                image.top + image.height >= bottom)
+                        << "an image ends inside a cell at " << image.top + image.height;
+                    EXPECT_TRUE(image.height % 6 == 0 ||
+                                (!background && image.top + image.height == bottom))
+                        << "a band cut short at " << image.top + image.height;
+                    EXPECT_TRUE(image.width % t.cell.width == 0 ||
+                                image.left + image.width == right)
+                        << "an image ends inside a cell at " << image.left + image.width;
+                }
+                terminal.images_.clear();
             }
-            terminal.images_.clear();
         }
-    }
 }
 
 // A stop that comes while the largest picture is encoded: nothing more is made of it, and the

@@ -88,8 +88,10 @@ def whole_game(replay, directory):
 
 
 def picture_rectangle(ppm):
-    """Where the picture lies in a screenshot: everything that is not the background."""
-    box = subprocess.run(["convert", "ppm:-", "-format", "%@", "info:"], input=ppm,
+    """Where the picture lies in a screenshot: everything that is not the background, nor as near
+    it as sixel's percentages get (the rows a picture's last band paints below it in the
+    terminal's background)."""
+    box = subprocess.run(["convert", "ppm:-", "-fuzz", "1%", "-format", "%@", "info:"], input=ppm,
                          check=True, capture_output=True).stdout.decode()
     size, left, top = box.replace("+", " ").split()
     w, h = (int(v) for v in size.split("x"))
