@@ -66,45 +66,19 @@ struct SizeCase {
 TEST(JoinPanelLayoutTest, CodeAndAddressGoWhereTheWindowHasRoom) {
     const Lines oneLine{address};
     const Lines atTheSlash{"http://192.168.178.123:8437/", "0123456789abcdef0123456789abcdef/"};
+    const Lines threeLines{"Mitspielen: Code", "mit dem Handy", "scannen"};
+    const Lines fourLines{"Mitspielen:", "Code mit dem", "Handy", "scannen"};
     const SizeCase cases[] = {
         // A television: the picture as large as above the address, the code beside it in 12
         // pixels a module, the caption and the address in 24 pixels a line.
-        {1920,
-         1080,
-         {0, 0, 1384, 1038},
-         12,
-         3,
-         {"Mitspielen: Code", "mit dem Handy", "scannen"},
-         3,
-         oneLine},
-        {1280,
-         720,
-         {0, 0, 923, 692},
-         8,
-         2,
-         {"Mitspielen: Code", "mit dem Handy", "scannen"},
-         2,
-         oneLine},
+        {1920, 1080, {0, 0, 1384, 1038}, 12, 3, threeLines, 3, oneLine},
+        {1280, 720, {0, 0, 923, 692}, 8, 2, threeLines, 2, oneLine},
         // 4:3 has no room: the picture moves aside for a quarter of the window; the address
         // breaks at the slash before the secret.
-        {960,
-         720,
-         {0, 67, 720, 540},
-         5,
-         2,
-         {"Mitspielen:", "Code mit dem", "Handy", "scannen"},
-         2,
-         atTheSlash},
+        {960, 720, {0, 67, 720, 540}, 5, 2, fourLines, 2, atTheSlash},
         // Taller than 4:3: the room below the picture; modules of 7, not 8, for a caption as
         // large as the window's text.
-        {720,
-         960,
-         {0, 0, 720, 540},
-         7,
-         2,
-         {"Mitspielen: Code", "mit dem Handy", "scannen"},
-         2,
-         atTheSlash},
+        {720, 960, {0, 0, 720, 540}, 7, 2, threeLines, 2, atTheSlash},
         // Too small for the code or the secret in one piece: the picture as without them.
         {160, 120, {0, 0, 160, 120}, 0, 0, {}, 0, {}},
     };
