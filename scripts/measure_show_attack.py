@@ -4,8 +4,9 @@
 The game runs in a terminal (a pseudo-terminal of script(1), 120 x 30, the text grid) with
 --show on 127.0.0.1; phones are this script's own WebSocket clients from 127.0.0.1. Strangers
 that never show the secret (idle, a request a byte a second, half a WebSocket upgrade) come from
-127.0.0.2 (or 127.0.0.2 to 127.0.0.17), each reconnecting as soon as the server cuts it, in a
-process of their own. For each attack it gives:
+127.0.0.2 (or 127.0.0.2 to 127.0.0.17), each reconnecting as soon as the server cuts it, in four
+processes of their own; last, holders of the secret that upgrade, say hello and break the seat
+requests' rate, reconnecting as soon as they are cut. For each attack it gives:
   - the time for a new phone to join (connect, upgrade, hello, until its status is there) and
     for phone 1 to rejoin its seat after dropping its connection, 20 of each;
   - the time from a key typed on phone 1 to its new picture on that phone, 20 keys;
@@ -88,6 +89,24 @@ def process_ticks(pid):
 # ---- A phone ----------------------------------------------------------------------------------
 
 
+def upgrade_request(port, secret):
+    host = f"127.0.0.1:{port}"
+    key = base64.b64encode(os.urandom(16)).decode()
+    return (f"GET /{secret}/ws HTTP/1.1\r\nHost: {host}\r\nOrigin: http://{host}\r\n"
+            "Connection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
+            f"Sec-WebSocket-Key: {key}\r\n\r\n").encode()
+
+
+def text_frame(text):
+    """A text message as a phone sends it, masked."""
+    payload = text.encode()
+    mask = os.urandom(4)
+    length = len(payload)
+    head = bytes([0x81]) + (bytes([0x80 | length]) if length < 126 else
+                            bytes([0x80 | 126]) + struct.pack(">H", length))
+    return head + mask + bytes(byte ^ mask[i % 4] for i, byte in enumerate(payload))
+
+
 class Phone:
     """A WebSocket to the show, as the phone's page opens it."""
 
@@ -97,12 +116,7 @@ class Phone:
             self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
         self.socket.settimeout(10)
         self.socket.connect(("127.0.0.1", port))
-        host = f"127.0.0.1:{port}"
-        key = base64.b64encode(os.urandom(16)).decode()
-        self.socket.sendall((f"GET /{secret}/ws HTTP/1.1\r\nHost: {host}\r\n"
-                             f"Origin: http://{host}\r\nConnection: Upgrade\r\n"
-                             "Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
-                             f"Sec-WebSocket-Key: {key}\r\n\r\n").encode())
+        self.socket.sendall(upgrade_request(port, secret))
         self.pending = b""
         while b"\r\n\r\n" not in self.pending:
             self.pending += self.receive_some()
@@ -123,13 +137,7 @@ class Phone:
         return data
 
     def say(self, text):
-        payload = text.encode()
-        mask = os.urandom(4)
-        length = len(payload)
-        head = bytes([0x81]) + (bytes([0x80 | length]) if length < 126 else
-                                bytes([0x80 | 126]) + struct.pack(">H", length))
-        masked = bytes(byte ^ mask[i % 4] for i, byte in enumerate(payload))
-        self.socket.sendall(head + mask + masked)
+        self.socket.sendall(text_frame(text))
 
     def message(self):
         """The next message: (True, text) or (False, picture bytes)."""
@@ -203,12 +211,15 @@ half_upgrade = (b"GET /0123456789abcdef0123456789abcdef/ws HTTP/1.1\r\nHost: 127
 slow_request = b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-a: " + b"a" * 10000
 
 
-def strangers(port, count, behaviour, addresses, seconds):
+def strangers(port, secret, count, behaviour, addresses, seconds):
     """Runs in a process of its own: count connections that reconnect as soon as they are cut;
-    prints how many connections were made."""
+    prints how many connections were made. A holder of the secret upgrades, says hello and
+    breaks the seat requests' rate."""
     selector = selectors.DefaultSelector()
     made = 0
     sent = {}
+    answer = {}
+    breaking = text_frame("hello") + text_frame("seat 0") * 6
 
     def connect(index):
         nonlocal made
@@ -218,6 +229,7 @@ def strangers(port, count, behaviour, addresses, seconds):
         s.connect_ex(("127.0.0.1", port))
         made += 1
         sent[s] = 0
+        answer[s] = b""
         selector.register(s, selectors.EVENT_READ | selectors.EVENT_WRITE, index)
 
     for index in range(count):
@@ -232,13 +244,20 @@ def strangers(port, count, behaviour, addresses, seconds):
                     selector.modify(s, selectors.EVENT_READ, index)
                     if behaviour == "half upgrade":
                         s.send(half_upgrade)
+                    elif behaviour == "holder":
+                        s.send(upgrade_request(port, secret))
                     continue
-                if s.recv(4096):
+                data = s.recv(4096)
+                if data and behaviour == "holder" and b"\r\n\r\n" not in answer[s]:
+                    answer[s] += data
+                    if b"\r\n\r\n" in answer[s]:
+                        s.send(breaking)
+                if data:
                     continue
             except OSError:
                 pass
             selector.unregister(s)
-            del sent[s]
+            del sent[s], answer[s]
             s.close()
             connect(index)
         if behaviour == "slowloris" and time.monotonic() >= next_drip:
@@ -266,7 +285,7 @@ def measure(attack, port, secret, pid, first, token):
     window = 10.0
     # Four processes, so that the strangers are not slowed down by one.
     attackers = [subprocess.Popen(
-        [sys.executable, __file__, "--strangers", str(port), str(count // 4), behaviour,
+        [sys.executable, __file__, "--strangers", str(port), secret, str(count // 4), behaviour,
          str(addresses), str(window + 2)], stdout=subprocess.PIPE, text=True)
         for _ in range(4 if attack else 0)]
     time.sleep(1 if attack else 0)
@@ -351,8 +370,9 @@ def measure_send_queue(port, secret, first):
 
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--strangers":
-        port, count, behaviour, addresses, seconds = sys.argv[2:7]
-        return strangers(int(port), int(count), behaviour, int(addresses), float(seconds))
+        port, secret, count, behaviour, addresses, seconds = sys.argv[2:8]
+        return strangers(int(port), secret, int(count), behaviour, int(addresses),
+                         float(seconds))
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     child, drain, pid, port, secret = start_game(build)
     try:
@@ -365,7 +385,9 @@ def main():
                        ("1,000 idle, reconnecting, from 127.0.0.2 to 127.0.0.17", 1000, "idle",
                         16),
                        ("100 at a byte a second, reconnecting", 100, "slowloris", 1),
-                       ("100 half upgrades, reconnecting", 100, "half upgrade", 1)):
+                       ("100 half upgrades, reconnecting", 100, "half upgrade", 1),
+                       ("8 holders of the secret breaking a rate, reconnecting", 8, "holder",
+                        1)):
             first = measure(attack, port, secret, pid, first, token)
         measure_send_queue(port, secret, first)
     finally:
