@@ -68,10 +68,14 @@ TEST(JoinPanelLayoutTest, CodeAndAddressGoWhereTheWindowHasRoom) {
     const Lines atTheSlash{"http://192.168.178.123:8437/", "0123456789abcdef0123456789abcdef/"};
     const Lines threeLines{"Mitspielen: Code", "mit dem Handy", "scannen"};
     const Lines fourLines{"Mitspielen:", "Code mit dem", "Handy", "scannen"};
+    const Lines twoLines{"Mitspielen: Code mit dem", "Handy scannen"};
     const SizeCase cases[] = {
         // A television: the picture as large as above the address, the code beside it in 12
         // pixels a module, the caption and the address in 24 pixels a line.
         {1920, 1080, {0, 0, 1384, 1038}, 12, 3, threeLines, 3, oneLine},
+        // The show's browser test looks for the picture at the top left of a 1600 x 900 window,
+        // as tall as the room above the address.
+        {1600, 900, {0, 0, 1163, 872}, 10, 2, twoLines, 2, oneLine},
         {1280, 720, {0, 0, 923, 692}, 8, 2, threeLines, 2, oneLine},
         // 4:3 has no room: the picture moves aside for a quarter of the window; the address
         // breaks at the slash before the secret.
