@@ -6,7 +6,8 @@ The game runs in a terminal (a pseudo-terminal of script(1), 120 x 30, the text 
 that never show the secret (idle, a request a byte a second, half a WebSocket upgrade) come from
 127.0.0.2 (or 127.0.0.2 to 127.0.0.17), each reconnecting as soon as the server cuts it, in four
 processes of their own; last, holders of the secret that upgrade, say hello and break the seat
-requests' rate, reconnecting as soon as they are cut. For each attack it gives:
+requests' rate, reconnecting as soon as they are cut, and holders that begin a message and send
+empty frames of it as fast as they can. For each attack it gives:
   - the time for a new phone to join (connect, upgrade, hello, until its status is there) and
     for phone 1 to rejoin its seat after dropping its connection, 20 of each;
   - the time from a key typed on phone 1 to its new picture on that phone, 20 keys;
@@ -220,6 +221,10 @@ def strangers(port, secret, count, behaviour, addresses, seconds):
     sent = {}
     answer = {}
     breaking = text_frame("hello") + text_frame("seat 0") * 6
+    # A message begun and never ended: empty continuation frames, as many as go.
+    begun = text_frame("hello") + bytes([0x01, 0x80, 0, 0, 0, 0])
+    empty_frames = bytes([0x00, 0x80, 0, 0, 0, 0]) * 10000
+    skip = {}
 
     def connect(index):
         nonlocal made
@@ -230,6 +235,7 @@ def strangers(port, secret, count, behaviour, addresses, seconds):
         made += 1
         sent[s] = 0
         answer[s] = b""
+        skip[s] = 0
         selector.register(s, selectors.EVENT_READ | selectors.EVENT_WRITE, index)
 
     for index in range(count):
@@ -240,24 +246,31 @@ def strangers(port, secret, count, behaviour, addresses, seconds):
         for key, events in selector.select(timeout=0.1):
             s, index = key.fileobj, key.data
             try:
+                upgraded = b"\r\n\r\n" in answer[s]
+                if events & selectors.EVENT_WRITE and upgraded:
+                    skip[s] = (skip[s] + s.send(empty_frames[skip[s]:])) % 6
+                    continue
                 if events & selectors.EVENT_WRITE:
                     selector.modify(s, selectors.EVENT_READ, index)
                     if behaviour == "half upgrade":
                         s.send(half_upgrade)
-                    elif behaviour == "holder":
+                    elif behaviour in ("holder", "empty frames"):
                         s.send(upgrade_request(port, secret))
                     continue
                 data = s.recv(4096)
-                if data and behaviour == "holder" and b"\r\n\r\n" not in answer[s]:
+                if data and behaviour in ("holder", "empty frames") and not upgraded:
                     answer[s] += data
-                    if b"\r\n\r\n" in answer[s]:
+                    if b"\r\n\r\n" in answer[s] and behaviour == "holder":
                         s.send(breaking)
+                    elif b"\r\n\r\n" in answer[s]:
+                        s.send(begun)
+                        selector.modify(s, selectors.EVENT_READ | selectors.EVENT_WRITE, index)
                 if data:
                     continue
             except OSError:
                 pass
             selector.unregister(s)
-            del sent[s], answer[s]
+            del sent[s], answer[s], skip[s]
             s.close()
             connect(index)
         if behaviour == "slowloris" and time.monotonic() >= next_drip:
@@ -387,7 +400,8 @@ def main():
                        ("100 at a byte a second, reconnecting", 100, "slowloris", 1),
                        ("100 half upgrades, reconnecting", 100, "half upgrade", 1),
                        ("8 holders of the secret breaking a rate, reconnecting", 8, "holder",
-                        1)):
+                        1),
+                       ("8 holders of the secret sending empty frames", 8, "empty frames", 1)):
             first = measure(attack, port, secret, pid, first, token)
         measure_send_queue(port, secret, first)
     finally:

@@ -92,6 +92,7 @@ class PageRequest : public std::enable_shared_from_this<PageRequest> {
                     self->drop();
             });
         stranger_ = true;
+        stream_.rate_policy().read_limit(static_cast<std::size_t>(server_.limits.bytesPerSecond));
         parser_.header_limit(headerLimit);
         parser_.body_limit(0);
         stream_.expires_after(server_.limits.requestTime);
@@ -113,7 +114,7 @@ class PageRequest : public std::enable_shared_from_this<PageRequest> {
     void linger();
     void drop();
 
-    beast::tcp_stream stream_;
+    ConnectionStream stream_;
     beast::flat_buffer buffer_{headerLimit};
     http::request_parser<http::empty_body> parser_;
     ServerState& server_;

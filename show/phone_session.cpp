@@ -39,7 +39,7 @@ void ServerState::everyPhone(void (PhoneSession::*action)()) {
     }
 }
 
-PhoneSession::PhoneSession(beast::tcp_stream stream, ServerState& server)
+PhoneSession::PhoneSession(ConnectionStream stream, ServerState& server)
     : ws_(std::move(stream)),
       server_(server),
       silence_(ws_.get_executor()),

@@ -23,11 +23,17 @@ namespace ww::show {
 
 struct ServerState;
 
+/// A connection's stream, read at a bounded rate: however it sends, a connection never keeps the
+/// server's thread reading and parsing more than so many bytes a second.
+using ConnectionStream =
+    boost::beast::basic_stream<boost::asio::ip::tcp, boost::asio::any_io_executor,
+                               boost::beast::simple_rate_policy>;
+
 /// A phone's WebSocket; it keeps itself alive while the connection lasts.
 class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
   public:
     /// A session on a stream whose upgrade request has been read and found right.
-    PhoneSession(boost::beast::tcp_stream stream, ServerState& server);
+    PhoneSession(ConnectionStream stream, ServerState& server);
     ~PhoneSession();
     PhoneSession(const PhoneSession&) = delete;
     PhoneSession& operator=(const PhoneSession&) = delete;
@@ -59,7 +65,7 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     EditedLine fieldLine() const;
 
     boost::beast::http::request<boost::beast::http::empty_body> request_;
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    boost::beast::websocket::stream<ConnectionStream> ws_;
     boost::beast::flat_buffer buffer_;
     ServerState& server_;
     boost::asio::steady_timer silence_;

@@ -34,6 +34,7 @@ struct Limits {
     int pingsPerSecond = 5;         // from one connection, the WebSocket's own pings included
     std::chrono::milliseconds silence{10000};  // without a valid message, before a close
     std::chrono::milliseconds seatGone{defaultTakeOverMs};  // before another phone may take a seat
+    int bytesPerSecond = 16384;  // read from one connection at most, whatever it sends
 };
 
 /// Where the server listens, and its limits.
