@@ -552,7 +552,11 @@ TEST(ShowServer, EveryKindOfMessageHasItsRateForEachConnection) {
     Limits limits;
     limits.silence = 600s;  // longer than closedByServer waits: only a rate can close them
     Served served(limits);
-    const std::string noKey = "keys " + std::to_string(unit + 0x20AC);
+    // 60 numbers that are no key (the euro sign) at once: twice that with the probe's key is
+    // more than the 100 a second, unless a fifth of a second passes between them (an emulator).
+    std::string noKeys = "keys";
+    for (int i = 0; i < 60; ++i)
+        noKeys += " " + std::to_string(unit + 0x20AC);
     const struct {
         std::string what;
         std::function<void(Phone&, int)> send;
@@ -561,7 +565,7 @@ TEST(ShowServer, EveryKindOfMessageHasItsRateForEachConnection) {
         {"seat requests", [](Phone& phone, int i) { phone.say(i % 2 ? "seat 0" : "seat 2"); }, 4},
         {"pings", [](Phone& phone, int) { phone.say("ping"); }, 5},
         {"WebSocket pings", [](Phone& phone, int) { phone.ping(); }, 5},
-        {"numbers that are no key", [&](Phone& phone, int) { phone.say(noKey); }, 99},
+        {"numbers that are no key", [&](Phone& phone, int) { phone.say(noKeys); }, 1},
     };
     for (const auto& kind : kinds) {
         Phone phone(served);
