@@ -1,5 +1,5 @@
 #pragma once
-// What a platform gets to show: the pixel picture, the text map beside it and the line editor's
+// What a platform gets to present: the pixel picture, the text map beside it and the line editor's
 // cursor. Shared by the runtime and every backend.
 
 #include <algorithm>
@@ -102,7 +102,7 @@ struct EditedText {
     std::size_t position = 0;
 };
 
-/// Everything a backend needs to show one moment of the game.
+/// Everything a backend needs to present one moment of the game.
 struct ScreenView {
     const Picture& picture;
     const TextMap& text;

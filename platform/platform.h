@@ -106,9 +106,9 @@ class Platform {
     virtual void open() = 0;
     /// Gives the display back as it was before open(); safe to call more than once.
     virtual void close() = 0;
-    /// Shows the picture: when a line entry or a key wait begins, before any later read of theirs
-    /// that will block (queued keys are taken without it: a burst costs one update), and after
-    /// every flash.
+    /// Presents the picture: when a line entry or a key wait begins, before any later read of
+    /// theirs that will block (queued keys are taken without it: a burst costs one update), and
+    /// after every flash.
     virtual void present(const ScreenView& view, PresentMoment moment) = 0;
     /// The next typed key, or nothing when none waits; never blocks.
     virtual std::optional<Key> pollKey() = 0;

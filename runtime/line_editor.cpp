@@ -234,8 +234,8 @@ class CursorMark {
 };
 
 // The next key of the entry. A key already typed comes at once; only before a read that blocks
-// is the picture shown, with the cursor, so that a burst of keys (a paste of thousands) costs
-// one update. The entry's first read always shows it. waited tells a new burst.
+// is the picture presented, with the cursor, so that a burst of keys (a paste of thousands)
+// costs one update. The entry's first read always presents it. waited tells a new burst.
 Key readEditKey(const LineOnScreen& screenLine, const EditedLine& line, PresentMoment moment,
                 bool& waited) {
     Platform& machine = detail::platform();

@@ -74,7 +74,7 @@ void waitForKey(std::string_view key) {
     detail::present(PresentMoment::keyWait);
     Key typed = machine.waitKey();
     while (keyText(typed) != key) {
-        // Keys typed ahead are taken without showing the unchanged picture again for each.
+        // Keys typed ahead are taken without presenting the unchanged picture again for each.
         std::optional<Key> next = machine.pollKey();
         if (!next) {
             detail::present(PresentMoment::keyRead);

@@ -1,6 +1,6 @@
 #pragma once
-// The screen and keyboard layer: everything the game needs of its display and keyboard. The game
-// draws and reads only through these operations; the layer owns the one ScreenState.
+// The runtime: everything the game needs of its display and keyboard. The game draws and reads
+// only through these operations; the runtime owns the one ScreenState.
 
 #include <cstdint>
 #include <string>
@@ -34,9 +34,9 @@ struct ScreenState {
     bool active = false;  // between setGraphicsMode and closeScreen
 };
 
-// ---- Binding the layer to a platform -------------------------------------------------------
+// ---- Binding the runtime to a platform -----------------------------------------------------
 
-/// Starts a run on this platform: the layer draws and reads through it until the next call, and
+/// Starts a run on this platform: the runtime draws and reads through it until the next call, and
 /// the random generator starts from its start seed. The app does this once before runGame.
 void attachPlatform(Platform& platform);
 

@@ -12,7 +12,7 @@
 
 namespace ww {
 
-/// The layer's state, for tests and the replay's frames.
+/// The runtime's state, for tests and the replay's frames.
 const ScreenState& screenState();
 /// The picture, text map and editor cursor as a platform sees them.
 ScreenView currentView();
@@ -44,7 +44,7 @@ inline constexpr std::string_view illegalCallMessage = "Unzul\x84ssiger Funktion
 
 /// The one ScreenState, writable.
 ScreenState& state();
-/// The platform the layer draws and reads through.
+/// The platform the runtime draws and reads through.
 Platform& platform();
 /// Puts the random generator at its start seed, as every run begins.
 void restartRandom();
@@ -55,10 +55,10 @@ void setPixel(int x, int y, int colour);
 void drawGlyphAt(int row, int column, std::uint8_t code);
 /// How often rows 1..24 have scrolled so far; lets the line editor follow its line.
 long scrollCount();
-/// Where the line editor's cursor stands and the line it edits, shown to the platform with the
-/// picture.
+/// Where the line editor's cursor stands and the line it edits, handed to the platform with
+/// the picture.
 void setEditCursor(std::optional<EditCursor> cursor, std::optional<EditedText> edited);
-/// Shows the picture to the player at this moment.
+/// Presents the picture to the player at this moment.
 void present(PresentMoment moment);
 /// The end of a fatal stop: "press any key", the pause, the wait, and the end of the run.
 [[noreturn]] void confirmAndStop();

@@ -15,11 +15,11 @@ namespace ww {
 /// The moments at which a frame of a played game is taken.
 enum class FrameKind { line, key, end };
 
-/// A showing, a hold or a discard the game asked for, with the keys it had taken by then.
+/// A present, a hold or a discard the game asked for, with the keys it had taken by then.
 struct PlatformCall {
     enum class Kind { present, hold, discard };
     Kind kind = Kind::present;
-    PresentMoment moment{};                 // a showing's
+    PresentMoment moment{};                 // a present's
     std::chrono::milliseconds duration{0};  // a hold's
     std::size_t keysTaken = 0;
     friend bool operator==(const PlatformCall&, const PlatformCall&) = default;
@@ -56,7 +56,7 @@ class HeadlessPlatform : public Platform {
     std::size_t keysTaken() const { return nextKey_; }
     /// How often the game beeped.
     int beeps() const { return beeps_; }
-    /// Every showing, hold and discard so far, in order.
+    /// Every present, hold and discard so far, in order.
     const std::vector<PlatformCall>& calls() const { return calls_; }
     /// The durations of the holds so far, in order.
     std::vector<std::chrono::milliseconds> holds() const;

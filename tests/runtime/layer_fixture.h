@@ -24,10 +24,10 @@ inline std::string trimmedRow(int row) {
     return currentFrame().trimmedRow(row);
 }
 
-/// A test of the runtime on a fresh call-log platform, with the layer closed after it.
+/// A test of the runtime on a fresh call-log platform, with the runtime closed after it.
 class LayerTest : public ::testing::Test {
   protected:
-    /// A fresh layer in graphics mode whose keyboard holds these keys.
+    /// A fresh runtime in graphics mode whose keyboard holds these keys.
     void start(std::vector<Key> keys = {}, std::vector<int> clock = {}) {
         platform_ = std::make_unique<CallLogPlatform>(std::move(keys), std::move(clock));
         attachPlatform(*platform_);

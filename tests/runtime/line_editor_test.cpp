@@ -239,13 +239,13 @@ TEST_F(LineEntryTest, TypedLineStaysOnScreenWhereverTheEditPositionIs) {
     EXPECT_EQ(trimmedRow(23), "? Kiwi");
 }
 
-// Records the left pixel column of the cell in text column 4 whenever the picture is shown.
+// Records the left pixel column of the cell in text column 4 whenever the picture is presented.
 class CursorShapeTest : public testing::LayerTest {};
 
 TEST_F(CursorShapeTest, OverwriteInvertsHalfTheCellAndInsertAllOfIt) {
     start(typed("a") + std::vector{ext(scan::insert)} + typed("\r"));
     for (std::size_t typedSoFar = 1; typedSoFar <= 2; ++typedSoFar)
-        platform().pauseAfter(typedSoFar);  // each key typed on its own: shown before each
+        platform().pauseAfter(typedSoFar);  // each key typed on its own: presented before each
     std::vector<std::vector<int>> cells;
     platform().onPresent = [&cells](const ScreenView& view, PresentMoment) {
         std::vector<int> cell;
@@ -330,7 +330,7 @@ TEST_F(LineEntryTest, CtrlBreakStopsTooAndTheStopWaitsForTheNextKey) {
 }
 
 // A paste of 100,000 keys into a name, in bursts: the keys queued together are taken without
-// showing the picture for each, and the refusals past 255 characters beep once per burst.
+// presenting the picture for each, and the refusals past 255 characters beep once per burst.
 struct BurstCase {
     const char* name;
     std::vector<std::size_t> pausesAfter;  // key counts at which the queue runs dry

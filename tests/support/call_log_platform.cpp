@@ -10,7 +10,7 @@ void PrintTo(const PlatformCall& call, std::ostream* out) {
                                               "flash",     "pause",   "end"};
     switch (call.kind) {
         case PlatformCall::Kind::present:
-            *out << "show " << moments[static_cast<int>(call.moment)];
+            *out << "present " << moments[static_cast<int>(call.moment)];
             break;
         case PlatformCall::Kind::hold:
             *out << "hold " << call.duration.count() << " ms";

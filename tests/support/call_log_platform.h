@@ -1,5 +1,5 @@
 #pragma once
-// The one platform the tests play on: the headless platform, recording what the game shows.
+// The one platform the tests play on: the headless platform, keeping what the game presents.
 
 #include <cstddef>
 #include <exception>
@@ -66,7 +66,7 @@ class CallLogPlatform : public HeadlessPlatform {
 
     /// The frames at line entries, key waits and the end, in order.
     std::vector<Frame> frames;
-    /// Sees every presented picture but the flashes, before it is recorded.
+    /// Sees every presented picture but the flashes, before it is kept.
     std::function<void(const ScreenView&, PresentMoment)> onPresent;
     /// At every line entry, the player the game last said it belongs to (-1 before it said any).
     std::vector<int> lineEntryPlayers;
