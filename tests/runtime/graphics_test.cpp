@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/runtime/layer_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace ww {
 namespace {
@@ -78,7 +78,7 @@ PixelSet regionAround(int x, int y, int border) {
 }
 
 // A cleared picture; one key waits for a fatal stop.
-class GraphicsTest : public testing::LayerTest {
+class GraphicsTest : public testing::RuntimeTest {
   protected:
     void SetUp() override {
         start({characterKey('x')});

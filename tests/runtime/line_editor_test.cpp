@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/line_editor.h"
-#include "tests/runtime/layer_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace ww {
 namespace {
@@ -138,7 +138,7 @@ TEST(EditingKeyEffects, The256thCharacterIsRefused) {
     EXPECT_EQ(line.text, std::string(255, 'a'));
 }
 
-class LineEntryTest : public testing::LayerTest {
+class LineEntryTest : public testing::RuntimeTest {
   protected:
     // A line entry with this prompt at row, column that gets these keys: what it reads.
     template <typename Target>
@@ -240,7 +240,7 @@ TEST_F(LineEntryTest, TypedLineStaysOnScreenWhereverTheEditPositionIs) {
 }
 
 // Records the left pixel column of the cell in text column 4 whenever the picture is presented.
-class CursorShapeTest : public testing::LayerTest {};
+class CursorShapeTest : public testing::RuntimeTest {};
 
 TEST_F(CursorShapeTest, OverwriteInvertsHalfTheCellAndInsertAllOfIt) {
     start(typed("a") + std::vector{ext(scan::insert)} + typed("\r"));
@@ -341,7 +341,7 @@ void PrintTo(const BurstCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class PasteIntoAName : public testing::LayerTest,
+class PasteIntoAName : public testing::RuntimeTest,
                        public ::testing::WithParamInterface<BurstCase> {};
 
 TEST_P(PasteIntoAName, CostsOneUpdateAndOneBeepPerBurst) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tests/runtime/layer_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace ww {
 namespace {
@@ -65,7 +65,7 @@ TEST(SeedRandom, TakesTheTopWordsOfTheDoubleAndKeepsTheLowByte) {
     EXPECT_EQ(randomSeed(), 0x58F577u);
 }
 
-class ClockTest : public testing::LayerTest {};
+class ClockTest : public testing::RuntimeTest {};
 
 TEST_F(ClockTest, ReadsHundredthsAndRoundsOnceToASingle) {
     start({}, {4320050, 0, 8639999, 123});
@@ -76,7 +76,7 @@ TEST_F(ClockTest, ReadsHundredthsAndRoundsOnceToASingle) {
     EXPECT_EQ(secondsSinceMidnight(), 1.23f);
 }
 
-class RoundingTest : public testing::LayerTest {};
+class RoundingTest : public testing::RuntimeTest {};
 
 TEST_F(RoundingTest, RoundsTiesToEven) {
     start();

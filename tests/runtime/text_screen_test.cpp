@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/runtime/layer_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace ww {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using testing::textRow;
 using testing::trimmedRow;
 
-class TextScreenTest : public testing::LayerTest {
+class TextScreenTest : public testing::RuntimeTest {
   protected:
     void SetUp() override { start(testing::typed("x")); }
     void expectCursor(int row, int column) {

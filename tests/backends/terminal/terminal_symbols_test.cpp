@@ -14,7 +14,7 @@
 
 #include "backends/terminal/terminal_cells.h"
 #include "game/wheel.h"
-#include "tests/runtime/layer_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace ww::terminal {
 namespace {
@@ -115,7 +115,7 @@ TEST(TerminalSymbolChoice, AnUnchangedPictureKeepsItsSymbols) {
     EXPECT_EQ(chooser.choose(*picture), first);
 }
 
-class TerminalWheel : public testing::LayerTest {};
+class TerminalWheel : public testing::RuntimeTest {};
 
 // The wheel before its first spin is black lines on blue: every cell they cross must show black.
 TEST_F(TerminalWheel, OutlineAndSpokesStayVisibleInTheCompactPicture) {

@@ -25,7 +25,7 @@ inline std::string trimmedRow(int row) {
 }
 
 /// A test of the runtime on a fresh call-log platform, with the runtime closed after it.
-class LayerTest : public ::testing::Test {
+class RuntimeTest : public ::testing::Test {
   protected:
     /// A fresh runtime in graphics mode whose keyboard holds these keys.
     void start(std::vector<Key> keys = {}, std::vector<int> clock = {}) {
