@@ -44,7 +44,7 @@ class PhoneSession : public std::enable_shared_from_this<PhoneSession> {
     void kick();
     /// Notes that the phone's status may have changed, and sends it.
     void statusChanged();
-    /// Notes that the game has shown a new moment, and sends what changed.
+    /// Notes that the game has presented a new moment, and sends what changed.
     void gameMoved();
     /// Tells the phone the game is over, then closes.
     void sayGoodbye();

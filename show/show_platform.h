@@ -1,6 +1,6 @@
 #pragma once
 // A decorator that plays on any platform and mirrors it to a show's phones: every picture the
-// game shows goes to the server with what the game waits for, whose line entry or key wait comes
+// game presents goes to the server with what the game waits for, whose line entry or key wait comes
 // next, who the players are, and at every wait the words a screen reader hears of it.
 // The phones' keys reach the game through the display's own key queue (see KeyInbox), so this
 // passes every read straight through. A show is an evening of games: the display stays open
@@ -17,7 +17,7 @@ namespace ww::show {
 /// Any platform, mirrored to the phones of a show, for game after game.
 class ShowPlatform : public Platform {
   public:
-    /// Plays on inner and tells server what it shows; both must outlive this.
+    /// Plays on inner and tells server what it presents; both must outlive this.
     ShowPlatform(Platform& inner, ShowServer& server) : inner_(inner), server_(server) {}
     ~ShowPlatform() override { closeDisplay(); }
     ShowPlatform(const ShowPlatform&) = delete;
@@ -52,7 +52,7 @@ class ShowPlatform : public Platform {
     std::string lastResult_;
 };
 
-/// What the phones may answer when the game shows the picture at this moment, the players of
+/// What the phones may answer when the game presents the picture at this moment, the players of
 /// the next line entry and key wait given; nothing where it stays as it was (a further read of
 /// the same input).
 std::optional<InputState> inputAt(PresentMoment moment, int lineEntryPlayer, int keyWaitPlayer);
