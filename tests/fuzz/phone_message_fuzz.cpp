@@ -110,23 +110,24 @@ void checkMove(Seats& seats, const std::string& token, int seat) {
 
 // The keys that reach the game: only while the seat may type, never a stop, and the input ends
 // with the key that ends it and with nothing after it.
-void checkTyping(const TypedKeys& typed, int seat, InputState& input) {
-    const InputState before = input;
-    const std::vector<Key> through = keysLetThrough(typed.keys, seat, input);
+void checkTyping(const TypedKeys& typed, int seat, Turn& turn) {
+    const Turn before = turn;
+    const std::vector<Key> through = keysLetThrough(typed.keys, seat, turn);
     check(through.size() <= typed.keys.size());
     if (!mayType(seat, before)) {
-        check(through.empty() && input == before);
+        check(through.empty() && turn.input == before.input);
         return;
     }
-    const Key ender = before.kind == InputKind::lineEntry ? ww::characterKey(ww::keyCode::enter)
-                                                          : ww::characterKey('j');
+    const Key ender = before.input.kind == InputKind::lineEntry
+                          ? ww::characterKey(ww::keyCode::enter)
+                          : ww::characterKey('j');
     for (std::size_t i = 0; i < through.size(); ++i) {
         check(through[i] != ww::ctrlBreakKey && through[i] != ww::ctrlKey('C'));
         check(through[i] != ender || i + 1 == through.size());
     }
     const bool ended = !through.empty() && through.back() == ender;
-    check(ended == (input.kind == InputKind::none));
-    check(ended || input == before);
+    check(ended == (turn.input.kind == InputKind::none));
+    check(ended || turn.input == before.input);
 }
 
 std::string freshToken(int number) {
@@ -145,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Seats seats;
     std::vector<Phone> phones(phoneCount);
     int tokens = 0;
-    InputState input;
+    Turn turn;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view line = text.substr(start, end - start);
@@ -157,9 +158,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const unsigned pick = static_cast<unsigned char>(line[0]);
         Phone& phone = phones[(pick & 7) % phoneCount];
         if ((pick >> 3 & 3) != 3)
-            input = InputState{static_cast<InputKind>(pick >> 3 & 3),
-                               static_cast<int>(pick >> 5) % (seatCount + 1)};
+            turn.input = InputState{static_cast<InputKind>(pick >> 3 & 3),
+                                    static_cast<int>(pick >> 5) % (seatCount + 1)};
         const std::string_view said = line.substr(1);
+        // The line's length: the game's number of players and whether its player is at a phone.
+        turn.players = static_cast<int>(said.size() % (seatCount + 1));
+        turn.playerAtPhone = said.size() / (seatCount + 1) % 2 == 1;
         checkMessage(said);
         const std::optional<PhoneMessage> message = parsePhoneMessage(said);
         if (!message)
@@ -177,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (const auto* request = std::get_if<SeatRequest>(&*message)) {
             checkMove(seats, phone.token, request->seat);
         } else if (const auto* typed = std::get_if<TypedKeys>(&*message)) {
-            checkTyping(*typed, seats.seatOf(phone.token), input);
+            checkTyping(*typed, seats.seatOf(phone.token), turn);
         }
         checkSeats(seats, phones);
     }
