@@ -376,7 +376,7 @@ var warenwettePage = (function () {
     },
     close: function () { showEnd(null); },
     fail: function () { if (!ended) showEnd(failedText); },
-    show: function (rgba) {
+    draw: function (rgba) {
       if (context === null) return;
       image.data.set(rgba);
       context.putImageData(image, 0, 0);

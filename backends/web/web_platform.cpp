@@ -22,8 +22,8 @@ namespace {
 // clang-format off
 EM_JS(void, pageOpen, (), { warenwettePage.open(); });
 EM_JS(void, pageClose, (), { warenwettePage.close(); });
-EM_JS(void, pageShow, (const std::uint8_t* rgba, int size),
-      { warenwettePage.show(HEAPU8.subarray(rgba, rgba + size)); });
+EM_JS(void, pageDraw, (const std::uint8_t* rgba, int size),
+      { warenwettePage.draw(HEAPU8.subarray(rgba, rgba + size)); });
 EM_JS(int, pageTakeKey, (), { return warenwettePage.takeKey(); });
 EM_JS(void, pageDiscardKeys, (), { warenwettePage.discardKeys(); });
 EM_ASYNC_JS(void, pageKeyArrival, (), { await warenwettePage.keyArrival(); });
@@ -70,7 +70,7 @@ class WebPlatform : public ww::Platform {
             rgba_[4 * i + 2] = rgb.blue;
             rgba_[4 * i + 3] = 255;
         }
-        pageShow(rgba_.data(), static_cast<int>(rgba_.size()));
+        pageDraw(rgba_.data(), static_cast<int>(rgba_.size()));
         showLine(view);
         if (moment == ww::PresentMoment::lineEntry || moment == ww::PresentMoment::keyWait ||
             moment == ww::PresentMoment::end) {

@@ -16,7 +16,8 @@
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { timeZone, fixedTime, browserOnly, keysOf, playedGame } = require('./played_game');
+const { timeZone, fixedTime, browserOnly, keysOf, playedGame, listenToLiveRegion } =
+  require('./played_game');
 const { testArguments, skipOrFailFor, chromiumOrSkip, desktopChromium } = require('./test_run');
 
 const [pagePath, replayPath, outputDir] = testArguments('page_test.js', 'PAGE.html');
@@ -188,17 +189,6 @@ async function spoken(page) {
     live: await page.locator('#spoken').textContent(),
     field: await page.locator('#field').ariaSnapshot(),
   };
-}
-
-// Keeps every text the live region is given, one entry each time it is written. It listens from
-// the start: the game may speak its first wait before the document has finished loading.
-function listenToLiveRegion() {
-  window.heard = [];
-  new MutationObserver((records) => {
-    const added = records.filter((record) => record.target.id === 'spoken')
-      .flatMap((record) => Array.from(record.addedNodes));
-    if (added.length > 0) window.heard.push(added.map((node) => node.textContent).join('\n'));
-  }).observe(document, { childList: true, subtree: true });
 }
 
 // A frame's rows as a screen reader hears them: trimmed, each run of blanks one blank.

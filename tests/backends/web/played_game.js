@@ -167,4 +167,18 @@ function playedGame(replayPath, outputDir) {
   return { replay, frameText, playablePath, servePage, canvasPixels, expectFrame };
 }
 
-module.exports = { timeZone, fixedTime, browserOnly, keysOf, findChromium, playedGame };
+// Keeps every text the live region is given, one entry each time it is written. It listens from
+// the start: the game may speak its first wait before the document has finished loading.
+// Passed to the page as an init script, so it uses nothing from this module.
+function listenToLiveRegion() {
+  window.heard = [];
+  new MutationObserver((records) => {
+    const added = records.filter((record) => record.target.id === 'spoken')
+      .flatMap((record) => Array.from(record.addedNodes));
+    if (added.length > 0) window.heard.push(added.map((node) => node.textContent).join('\n'));
+  }).observe(document, { childList: true, subtree: true });
+}
+
+module.exports = {
+  timeZone, fixedTime, browserOnly, keysOf, findChromium, playedGame, listenToLiveRegion,
+};

@@ -14,7 +14,7 @@
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { timeZone, fixedTime, playedGame } = require('./played_game');
+const { timeZone, fixedTime, playedGame, listenToLiveRegion } = require('./played_game');
 const { testArguments, skipOrFailFor, chromiumOrSkip, desktopChromium } = require('./test_run');
 
 const [pagePath, replayPath, outputDir] = testArguments('prizes_test.js', 'PAGE.html');
@@ -76,16 +76,6 @@ async function status(page) {
 
 async function chooseFile(page, file) {
   await Promise.all([page.waitForEvent('load'), page.setInputFiles('#prizes-file', file)]);
-}
-
-// Keeps every text the live region is given.
-function listenToLiveRegion() {
-  window.heard = [];
-  new MutationObserver((records) => {
-    const added = records.filter((record) => record.target.id === 'spoken')
-      .flatMap((record) => Array.from(record.addedNodes));
-    if (added.length > 0) window.heard.push(added.map((node) => node.textContent).join('\n'));
-  }).observe(document, { childList: true, subtree: true });
 }
 
 // The downloaded recording: it begins with the list and replays alone to the page's frames.
