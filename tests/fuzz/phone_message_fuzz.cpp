@@ -69,6 +69,9 @@ void checkMessage(std::string_view text) {
     } else if (const auto* request = std::get_if<SeatRequest>(&*message)) {
         check(request->seat >= watching && request->seat <= seatCount);
         check(text == "seat " + std::to_string(request->seat));
+    } else if (const auto* takeOver = std::get_if<SeatTakeOver>(&*message)) {
+        check(takeOver->seat >= 1 && takeOver->seat <= seatCount);
+        check(text == "take " + std::to_string(takeOver->seat));
     } else if (const auto* typed = std::get_if<TypedKeys>(&*message)) {
         checkKeys(text, *typed);
     } else {
