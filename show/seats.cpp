@@ -113,7 +113,10 @@ const Seats::Holder* Seats::holderOf(int seat) const {
 
 InputState answerable(const Turn& turn) {
     InputState input = turn.input;
-    if (input.kind == InputKind::keyWait && !turn.playerAtPhone)
+    // A podium beyond the players is the computer's: a phone at its seat watches and spins for
+    // nobody, so its spin is anyone's.
+    const bool computers = turn.players > 0 && input.player > turn.players;
+    if (input.kind == InputKind::keyWait && (!turn.playerAtPhone || computers))
         input.player = 0;
     return input;
 }

@@ -93,7 +93,7 @@ struct Turn {
 };
 
 /// What the phones are told they may answer: a key wait for a player whom no connected phone
-/// seats is anyone's.
+/// seats, or for a podium beyond the game's players, is anyone's.
 InputState answerable(const Turn& turn);
 
 /// Whether a phone in this seat may type now. A seat beyond the game's players watches it.

@@ -302,12 +302,17 @@ TEST(Turns, WhoMayTypeNow) {
         {"player 2's spin at a phone: not player 1", {{keyWait, 2}, 3, true}, 1, false},
         {"player 2's spin, no phone: player 1", {{keyWait, 2}, 3, false}, 1, true},
         {"player 2's spin, no phone: not seat 4", {{keyWait, 2}, 3, false}, 4, false},
+        {"the computer's spin, seat 4 at a phone: player 1", {{keyWait, 4}, 3, true}, 1, true},
+        {"the computer's spin, seat 4 at a phone: not seat 4", {{keyWait, 4}, 3, true}, 4, false},
         {"a spin: nobody", {{none, 0}}, 1, false},
     };
     for (const TurnCase& c : cases)
         EXPECT_EQ(mayType(c.seat, c.turn), c.may) << c.what;
     EXPECT_EQ(answerable({{keyWait, 2}, 3, false}), (InputState{keyWait, 0}));
     EXPECT_EQ(answerable({{keyWait, 2}, 3, true}), (InputState{keyWait, 2}));
+    EXPECT_EQ(answerable({{keyWait, 3}, 3, true}), (InputState{keyWait, 3}));
+    EXPECT_EQ(answerable({{keyWait, 4}, 3, true}), (InputState{keyWait, 0}));
+    EXPECT_EQ(answerable({{keyWait, 4}, 0, true}), (InputState{keyWait, 4}));
     EXPECT_EQ(answerable({{lineEntry, 2}, 3, false}), (InputState{lineEntry, 2}));
 }
 
