@@ -126,15 +126,13 @@ class Platform {
     /// (the number of players). Only a show, where each player types at a phone, and the browser
     /// page's speech need it.
     virtual void nextLineEntry(int player) { (void)player; }
-    /// The line a line entry has just taken, in code page 437, before the game converts it. Only
-    /// the browser page, whose speech says each player's name, needs it.
-    virtual void lineEntered(std::string_view line) { (void)line; }
     /// The way into this display's key queue from other threads (the show's phones), or nothing
     /// when the display has none of its own.
     virtual KeyInbox* keyInbox() { return nullptr; }
     /// The number of players, once the registration has accepted it. Only a show needs it.
     virtual void playerCountTaken(int count) { (void)count; }
-    /// A player's name (1..4), in code page 437, once it is entered. Only a show needs it.
+    /// A player's name (1..4), in code page 437, once the game has accepted it. Only a show and
+    /// the browser page's speech need it.
     virtual void playerNamed(int player, std::string_view name) {
         (void)player;
         (void)name;

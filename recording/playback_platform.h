@@ -31,7 +31,6 @@ class PlaybackPlatform : public Platform {
     int centisecondsSinceMidnight() override;
     void beep() override { display_.beep(); }
     void nextLineEntry(int player) override { display_.nextLineEntry(player); }
-    void lineEntered(std::string_view line) override { display_.lineEntered(line); }
     void playerCountTaken(int count) override { display_.playerCountTaken(count); }
     void playerNamed(int player, std::string_view name) override {
         display_.playerNamed(player, name);

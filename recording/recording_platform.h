@@ -26,7 +26,6 @@ class RecordingPlatform : public Platform {
     int centisecondsSinceMidnight() override;
     void beep() override { inner_.beep(); }
     void nextLineEntry(int player) override { inner_.nextLineEntry(player); }
-    void lineEntered(std::string_view line) override { inner_.lineEntered(line); }
     void playerCountTaken(int count) override { inner_.playerCountTaken(count); }
     void playerNamed(int player, std::string_view name) override {
         inner_.playerNamed(player, name);

@@ -22,7 +22,6 @@ void inputLineInto(std::string_view prompt, Target& target,
         writeGlyph('?');
         writeGlyph(' ');
         const ByteString line = editLine();
-        detail::platform().lineEntered(line);
         lineEnd();
         const Conversion result = convert(line, target);
         if (result == Conversion::accepted)

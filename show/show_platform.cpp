@@ -102,11 +102,6 @@ void ShowPlatform::nextLineEntry(int player) {
     inner_.nextLineEntry(player);
 }
 
-void ShowPlatform::lineEntered(std::string_view line) {
-    spoken_.lineEntered(line);
-    inner_.lineEntered(line);
-}
-
 void ShowPlatform::playerCountTaken(int count) {
     players_.count = count;
     lastResult_.clear();
@@ -115,6 +110,7 @@ void ShowPlatform::playerCountTaken(int count) {
 }
 
 void ShowPlatform::playerNamed(int player, std::string_view name) {
+    spoken_.playerNamed(player, name);
     if (player >= 1 && player <= seatCount) {
         players_.names.resize(std::max(players_.names.size(), static_cast<std::size_t>(player)));
         players_.names[static_cast<std::size_t>(player - 1)] = utf8Of(name);

@@ -36,7 +36,6 @@ class ShowPlatform : public Platform {
     void beep() override { inner_.beep(); }
     void hold(std::chrono::milliseconds duration) override { inner_.hold(duration); }
     void nextLineEntry(int player) override;
-    void lineEntered(std::string_view line) override;
     void playerCountTaken(int count) override;
     void playerNamed(int player, std::string_view name) override;
     void nextKeyWait(int player) override;

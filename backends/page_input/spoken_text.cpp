@@ -238,16 +238,16 @@ void SpokenScreen::entryAnnounced(int player) {
     player_ = player;
 }
 
-void SpokenScreen::lineEntered(std::string_view line) {
-    if (player_ < 1 || player_ > maxPlayers || named_[player_ - 1])
+void SpokenScreen::playerNamed(int player, std::string_view name) {
+    if (player < 1 || player > maxPlayers)
         return;
-    named_[player_ - 1] = true;
-    std::string& name = names_[player_ - 1];
-    const std::size_t first = line.find_first_not_of(' ');
+    std::string& said = names_[static_cast<std::size_t>(player - 1)];
+    said.clear();
+    const std::size_t first = name.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return;
-    for (const char code : line.substr(first, line.find_last_not_of(' ') + 1 - first))
-        appendUtf8(name, cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    for (const char code : name.substr(first, name.find_last_not_of(' ') + 1 - first))
+        appendUtf8(said, cp437ToUnicode(static_cast<std::uint8_t>(code)));
 }
 
 SpokenText SpokenScreen::atWait(const ScreenView& view) {

@@ -24,8 +24,8 @@ class SpokenScreen {
   public:
     /// Whose line entry comes next: a player 1..4, or 0 when any player may answer.
     void entryAnnounced(int player);
-    /// The line an entry took, in code page 437: a player's first line is their name.
-    void lineEntered(std::string_view line);
+    /// A player's name (1..4), in code page 437, as the game accepted it.
+    void playerNamed(int player, std::string_view name);
     /// The words of a wait that shows this screen; the next wait says what is written after it.
     /// Without the view's write stamps every row that holds text counts as written. The first
     /// item written under labels after a named player's line entry, before the next entry
@@ -36,8 +36,7 @@ class SpokenScreen {
     std::uint64_t heardUpTo_ = 0;  // the newest write stamp heard so far
     int player_ = 0;               // whose line entry comes or runs
     static constexpr int maxPlayers = 4;
-    std::array<std::string, maxPlayers> names_;  // each player's first line, without blanks
-    std::array<bool, maxPlayers> named_{};
+    std::array<std::string, maxPlayers> names_;  // UTF-8, without blanks around
     std::string typist_;  // who types the next item under labels; empty for nobody named
 };
 

@@ -109,7 +109,9 @@ class WebPlatform : public ww::Platform {
 
     void nextLineEntry(int player) override { spoken_.entryAnnounced(player); }
 
-    void lineEntered(std::string_view line) override { spoken_.lineEntered(line); }
+    void playerNamed(int player, std::string_view name) override {
+        spoken_.playerNamed(player, name);
+    }
 
   private:
     // The text field holds the line being edited (empty outside a line entry), so that a screen

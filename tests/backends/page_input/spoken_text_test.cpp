@@ -17,8 +17,8 @@
 namespace ww {
 namespace {
 
-// The headless platform telling the speech whose entry comes and what it took, as the page's
-// platform does.
+// The headless platform telling the speech whose entry comes and whose name the game took, as
+// the page's platform does.
 class SpeakingPlatform : public HeadlessPlatform {
   public:
     SpeakingPlatform(std::vector<Key> keys, std::vector<int> clock, SpokenScreen& screen,
@@ -29,21 +29,26 @@ class SpeakingPlatform : public HeadlessPlatform {
           screen_(screen) {}
 
     void nextLineEntry(int player) override { screen_.entryAnnounced(player); }
-    void lineEntered(std::string_view line) override { screen_.lineEntered(line); }
+    void playerNamed(int player, std::string_view name) override {
+        screen_.playerNamed(player, name);
+    }
 
   private:
     SpokenScreen& screen_;
 };
 
-std::vector<SpokenText> heardInWholeGame() {
+std::string wholeGameScript() {
     const char* sourceDir = std::getenv("WARENWETTE_SOURCE_DIR");
     std::ifstream file(std::string(sourceDir ? sourceDir : ".") + "/examples/whole-game.txt");
     std::stringstream script;
     script << file.rdbuf();
+    return script.str();
+}
+
+std::vector<SpokenText> heardInWholeGame(const std::string& script = wholeGameScript()) {
     std::vector<SpokenText> heard;
     SpokenScreen screen;
-    SpeakingPlatform platform(testing::typed(script.str()), {4320000, 4326000, 5000025}, screen,
-                              heard);
+    SpeakingPlatform platform(testing::typed(script), {4320000, 4326000, 5000025}, screen, heard);
     EXPECT_EQ(runProgram(platform), 0);
     return heard;
 }
@@ -128,6 +133,20 @@ TEST(SpokenText, SaysWhatEachWaitWrote) {
     }
 }
 
+// A name the game refuses is asked again: the item is said with the name it took.
+TEST(SpokenText, SaysTheNameTheGameTookNotTheOneItRefused) {
+    std::string script = wholeGameScript();
+    const std::size_t bert = script.find("\nBert\n");
+    ASSERT_NE(bert, std::string::npos);
+    script.insert(bert, "\nB,ert");
+    bool heardBert = false;
+    for (const SpokenText& heard : heardInWholeGame(script)) {
+        EXPECT_EQ(heard.news.find("B,ert:"), std::string::npos) << heard.news;
+        heardBert = heardBert || heard.news.find("Bert: 1999") != std::string::npos;
+    }
+    EXPECT_TRUE(heardBert);
+}
+
 // A view without write stamps: every row that holds text counts as written at every wait.
 TEST(SpokenText, WithoutStampsSaysEveryRowAtEveryWait) {
     Picture picture{};
@@ -176,22 +195,20 @@ TEST(SpokenText, AQuestionWrappedInAWordKeepsTheWord) {
               "(Astkiefer-Nachbildung)?");
 }
 
-// A player's first line is their name, said without its blanks; an empty name leaves the label;
+// A player's name is said without its blanks; an empty name leaves the label;
 // only the first item written after the named entry is the player's.
 TEST(SpokenText, SaysTheItemAPlayerTypedWithTheirName) {
     SpokenScreen screen;
     Stage stage;
     const EditCursor entry{3, 3, true};
     screen.entryAnnounced(0);
-    screen.lineEntered("2");
     screen.entryAnnounced(1);
-    screen.lineEntered("  Anna ");
+    screen.playerNamed(1, "  Anna ");
     screen.entryAnnounced(2);
-    screen.lineEntered("   ");
+    screen.playerNamed(2, "   ");
     stage.wait(screen);
     screen.entryAnnounced(1);
     stage.wait(screen, entry);
-    screen.lineEntered("7");
     stage.write(17, 3, "7");
     stage.write(17, 13, "9");
     EXPECT_EQ(stage.wait(screen).news, "Anna: 7, PLAYER2: 9");
