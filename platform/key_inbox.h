@@ -1,9 +1,10 @@
 #pragma once
 // A way into an interactive backend's own key queue from another thread, for keys typed far
-// away (the show's phones). Backends that block in a wait of their own offer it through
-// Platform::keyInbox.
+// away (the show's phones), and for a line about them beside the join code. Backends that block
+// in a wait of their own offer it through Platform::keyInbox.
 
 #include <span>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -16,6 +17,10 @@ class KeyInbox {
     /// any thread, never waits for the game. Keys that come while the display is closed are
     /// dropped.
     virtual void deliverKeys(std::span<const Key> keys) = 0;
+    /// Shows this line (code page 437) under the join code's caption until the next one comes;
+    /// an empty line takes it away. Safe from any thread, never waits for the game; dropped while
+    /// the display is closed.
+    virtual void deliverNotice(std::string notice) = 0;
 };
 
 }  // namespace ww

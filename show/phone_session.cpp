@@ -230,8 +230,9 @@ bool PhoneSession::act(const PhoneMessage& message) {
             return false;
         if (request != nullptr)
             server_.seats.move(token_, request->seat);
-        else
-            server_.seats.takeOver(token_, takeOver->seat, nowMs());
+        else if (server_.seats.takeOver(token_, takeOver->seat, nowMs()) &&
+                 server_.inbox != nullptr)
+            server_.inbox->deliverNotice(takeOverNotice(server_.players, takeOver->seat));
         server_.everyPhone(&PhoneSession::statusChanged);
         return true;
     }

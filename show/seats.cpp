@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+
 namespace ww::show {
 
 int Seats::join(std::string& token, const std::string& freshToken) {
@@ -109,6 +111,35 @@ Seats::Holder* Seats::holderOf(int seat) {
 
 const Seats::Holder* Seats::holderOf(int seat) const {
     return const_cast<Seats*>(this)->holderOf(seat);
+}
+
+namespace {
+
+std::string cp437Of(std::string_view utf8) {
+    std::string text;
+    Utf8Decoder decoder;
+    for (const char byte : utf8) {
+        const Utf8Decoder::Status status = decoder.feed(static_cast<std::uint8_t>(byte));
+        if (status == Utf8Decoder::Status::incomplete)
+            continue;
+        const auto code = status == Utf8Decoder::Status::complete
+                              ? unicodeToCp437(decoder.character())
+                              : std::nullopt;
+        text += static_cast<char>(code.value_or('?'));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string takeOverNotice(const Players& players, int seat) {
+    const auto index = static_cast<std::size_t>(seat - 1);
+    std::string name =
+        seat >= 1 && index < players.names.size() ? cp437Of(players.names[index]) : std::string();
+    const std::size_t first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? "Spieler " + std::to_string(seat)
+                                      : name.substr(first, name.find_last_not_of(' ') + 1 - first);
+    return name + " spielt jetzt an einem anderen Handy.";
 }
 
 InputState answerable(const Turn& turn) {

@@ -72,6 +72,10 @@ struct Players {
     friend bool operator==(const Players&, const Players&) = default;
 };
 
+/// The line the shared screen shows once another phone has taken this seat, in code page 437:
+/// the seat's player by name where the game has it, else by number.
+std::string takeOverNotice(const Players& players, int seat);
+
 /// What the game waits for now, as far as the phones are concerned.
 enum class InputKind {
     none,       // nothing: the game draws, spins or has ended

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/key_inbox.h"
 
 namespace ww::show {
 namespace {
@@ -73,9 +74,12 @@ void ShowPlatform::closeDisplay() {
 
 void ShowPlatform::open() {
     // Each game begins without players and with a screen not heard yet; the display and the
-    // phones stay, and so does the last game's result until the next game has its players.
+    // phones stay, and so does the last game's result until the next game has its players. A
+    // seat's take-over is told until the next game's title.
     if (!opened_)
         inner_.open();
+    else if (KeyInbox* inbox = inner_.keyInbox())
+        inbox->deliverNotice({});
     opened_ = true;
     players_ = Players{};
     spoken_ = SpokenScreen{};

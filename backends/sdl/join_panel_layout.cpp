@@ -32,12 +32,15 @@ int visibleLength(std::string_view line) {
 }
 
 std::optional<PanelLayout> tryPanel(const Area& inside, int modules, std::string_view caption,
-                                    int module, int scale) {
+                                    std::string_view notice, int module, int scale) {
     const int side = module * modules;
     // A module's light at either end of a line, as the quiet zone is around the code.
-    const auto lines = breakLines(caption, (side - 2 * module) / (glyphPixels * scale));
-    if (!lines)
+    const int width = (side - 2 * module) / (glyphPixels * scale);
+    auto lines = breakLines(caption, width);
+    const auto noticeLines = breakLines(notice, width);
+    if (!lines || !noticeLines)
         return std::nullopt;
+    lines->insert(lines->end(), noticeLines->begin(), noticeLines->end());
     const int height = side + textHeight(static_cast<int>(lines->size()), scale);
     if (height > inside.h)
         return std::nullopt;
@@ -72,7 +75,7 @@ WindowLayout layoutAbove(const Area& whole, const PanelContent& content, int lar
     const Area picture = roomAtTheRight ? fit(Area{whole.x, whole.y, fitted.w, whole.h})
                                         : fit(Area{whole.x, whole.y, whole.w, fitted.h});
     if (auto panel = layoutPanel(roomAtTheRight ? rightOf(picture, whole) : below(picture, whole),
-                                 content.modules, content.caption, largestScale)) {
+                                 content.modules, content.caption, largestScale, content.notice)) {
         return {picture, panel, std::nullopt};
     }
     const bool wide = whole.w * 3 >= whole.h * 4;
@@ -80,7 +83,7 @@ WindowLayout layoutAbove(const Area& whole, const PanelContent& content, int lar
                            : Area{whole.x, whole.y, whole.w, whole.h - whole.h / panelShareDivisor};
     const Area smaller = fit(rest);
     if (auto panel = layoutPanel(wide ? rightOf(smaller, whole) : below(smaller, whole),
-                                 content.modules, content.caption, largestScale)) {
+                                 content.modules, content.caption, largestScale, content.notice)) {
         return {smaller, panel, std::nullopt};
     }
     return {fitted, std::nullopt, std::nullopt};
@@ -118,7 +121,7 @@ int largestTextScale(int windowHeight) {
 }
 
 std::optional<PanelLayout> layoutPanel(const Area& area, int modules, std::string_view caption,
-                                       int largestScale) {
+                                       int largestScale, std::string_view notice) {
     if (modules <= 0)
         return std::nullopt;
     // A margin of dark around the box keeps it apart from the picture and the window's edge.
@@ -130,7 +133,7 @@ std::optional<PanelLayout> layoutPanel(const Area& area, int modules, std::strin
     for (int scale = largestScale; scale >= 1; --scale) {
         for (int module = std::min(inside.w, inside.h) / modules;
              module >= std::max(smallestModule, 2 * scale); --module) {
-            if (auto panel = tryPanel(inside, modules, caption, module, scale))
+            if (auto panel = tryPanel(inside, modules, caption, notice, module, scale))
                 return panel;
         }
     }
@@ -158,8 +161,10 @@ std::optional<AddressLayout> layoutAddress(int width, int height, std::string_vi
     return std::nullopt;
 }
 
-WindowLayout layoutWindow(int width, int height, const std::optional<PanelContent>& content,
-                          const PictureFit& fit) {
+namespace {
+
+WindowLayout layoutContent(int width, int height, const std::optional<PanelContent>& content,
+                           const PictureFit& fit) {
     const Area whole{0, 0, width, height};
     if (!content)
         return {fit(whole), std::nullopt, std::nullopt};
@@ -173,6 +178,19 @@ WindowLayout layoutWindow(int width, int height, const std::optional<PanelConten
         return {fit(whole), std::nullopt, std::nullopt};
     layout.address = address;
     return layout;
+}
+
+}  // namespace
+
+WindowLayout layoutWindow(int width, int height, const std::optional<PanelContent>& content,
+                          const PictureFit& fit) {
+    if (!content || content->notice.empty())
+        return layoutContent(width, height, content, fit);
+    PanelContent plain = *content;
+    plain.notice.clear();
+    WindowLayout without = layoutContent(width, height, plain, fit);
+    WindowLayout with = layoutContent(width, height, content, fit);
+    return with.panel && with.picture == without.picture ? with : without;
 }
 
 }  // namespace ww::sdl

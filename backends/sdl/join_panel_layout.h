@@ -21,11 +21,13 @@ struct Area {
 using PictureFit = std::function<Area(const Area&)>;
 
 /// What the window shows for phones to join: the code's modules along each side with the quiet
-/// zone, the caption under the code and the address.
+/// zone, the caption under the code, a notice under the caption (code page 437; none when
+/// empty) and the address.
 struct PanelContent {
     int modules = 0;
     std::string caption;
     std::string address;
+    std::string notice;
 };
 
 /// Lines of text in the font, scaled by whole screen pixels.
@@ -36,7 +38,8 @@ struct TextLayout {
     friend bool operator==(const TextLayout&, const TextLayout&) = default;
 };
 
-/// The panel's inside: the light box, the code in it and the caption's lines under the code.
+/// The panel's inside: the light box, the code in it and the caption's lines (the notice's
+/// after them) under the code.
 struct PanelLayout {
     Area light;  // the light box around the code and the caption
     int codeX = 0, codeY = 0;
@@ -61,9 +64,10 @@ std::optional<std::vector<std::string>> breakLines(std::string_view text, int wi
 int largestTextScale(int windowHeight);
 
 /// The panel's inside with the largest caption up to largestScale (a font pixel at most half a
-/// module), then the largest modules, that fit the area; nothing when not even the smallest fit.
+/// module), then the largest modules, that fit the area with the notice's lines under the
+/// caption's; nothing when not even the smallest fit.
 std::optional<PanelLayout> layoutPanel(const Area& area, int modules, std::string_view caption,
-                                       int largestScale);
+                                       int largestScale, std::string_view notice = {});
 
 /// The address centred at the foot of a window of this size, in the largest scale up to
 /// largestTextScale at which it fits, in as few lines as that scale allows; nothing when it
@@ -81,7 +85,8 @@ struct WindowLayout {
 /// panel in the room that the fit leaves at the right or below; where that room is too small for
 /// a panel, the picture is fitted into the rest less a panel's room beside it (below it where the
 /// rest is taller than 4:3). Without content, or where not even that leaves room for both, only
-/// the picture as fitted into the window.
+/// the picture as fitted into the window. A notice never moves the picture: where the panel
+/// has no room for it beside the picture as it is without, the panel goes without it.
 WindowLayout layoutWindow(int width, int height, const std::optional<PanelContent>& content,
                           const PictureFit& fit);
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -213,6 +215,8 @@ void SdlPlatform::paste() {
 
 void SdlPlatform::takeDeliveredKeys() {
     keys_.queue(mailbox_.take());
+    if (std::optional<std::string> notice = mailbox_.takeNotice(); notice && window_)
+        window_->setNotice(std::move(*notice));
 }
 
 void SdlPlatform::endIfAsked() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "backends/sdl/join_panel_layout.h"
@@ -185,6 +186,13 @@ void Window::setPicture(const Picture& picture) {
     windowStale_ = true;
 }
 
+void Window::setNotice(std::string notice) {
+    if (notice == notice_)
+        return;
+    notice_ = std::move(notice);
+    windowStale_ = true;
+}
+
 void Window::handle(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
@@ -266,7 +274,7 @@ void Window::present() {
         SDL_GetWindowSize(window_.get(), &outputWidth, &outputHeight);
     std::optional<PanelContent> content;
     if (join_)
-        content = PanelContent{join_->sideWithQuietZone(), joinCaption, join_->address};
+        content = PanelContent{join_->sideWithQuietZone(), joinCaption, join_->address, notice_};
     const WindowLayout layout = layoutWindow(
         std::max(outputWidth, 1), std::max(outputHeight, 1), content, [](const Area& area) {
             const SDL_Rect fit = letterbox(area.w, area.h);

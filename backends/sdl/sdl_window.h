@@ -48,6 +48,9 @@ class Window {
     void reveal();
     /// Takes the picture to show; the window goes stale when it changed.
     void setPicture(const Picture& picture);
+    /// Takes the line to show under the join code's caption (code page 437; empty for none); the
+    /// window goes stale when it changed.
+    void setNotice(std::string notice);
     /// Takes in a window or render event that affects what is shown.
     void handle(const SDL_Event& event);
     /// Draws the window again when anything made it stale.
@@ -73,6 +76,7 @@ class Window {
     bool textInput_ = false;
     bool integerScale_ = false;
     std::optional<JoinCode> join_;
+    std::string notice_;
 
     Picture shown_{};
     bool textureStale_ = true;

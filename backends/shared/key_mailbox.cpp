@@ -1,5 +1,7 @@
 #include "backends/shared/key_mailbox.h"
 
+#include <utility>
+
 namespace ww {
 
 void KeyMailbox::open() {
@@ -11,6 +13,7 @@ void KeyMailbox::close() {
     const std::lock_guard lock(mutex_);
     open_ = false;
     keys_.clear();
+    notice_.reset();
 }
 
 // One wake-up for all the keys delivered until the game takes them: a flood of deliveries
@@ -19,8 +22,18 @@ void KeyMailbox::deliverKeys(std::span<const Key> keys) {
     const std::lock_guard lock(mutex_);
     if (!open_ || keys.empty())
         return;
-    const bool wakeNeeded = keys_.empty();
+    const bool wakeNeeded = keys_.empty() && !notice_;
     keys_.insert(keys_.end(), keys.begin(), keys.end());
+    if (wakeNeeded)
+        wake_();
+}
+
+void KeyMailbox::deliverNotice(std::string notice) {
+    const std::lock_guard lock(mutex_);
+    if (!open_)
+        return;
+    const bool wakeNeeded = keys_.empty() && !notice_;
+    notice_ = std::move(notice);
     if (wakeNeeded)
         wake_();
 }
@@ -30,6 +43,11 @@ std::vector<Key> KeyMailbox::take() {
     const std::lock_guard lock(mutex_);
     taken.swap(keys_);
     return taken;
+}
+
+std::optional<std::string> KeyMailbox::takeNotice() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(notice_, std::nullopt);
 }
 
 }  // namespace ww

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/cp437.h"
+
 namespace ww::terminal {
 namespace {
 
@@ -75,14 +77,14 @@ void appendLines(JoinPanel& panel, const std::vector<std::string>& lines, int wi
         for (int column = 0; column < columns; ++column) {
             const auto at = static_cast<std::size_t>(column);
             const char32_t character =
-                at < line.size() ? static_cast<unsigned char>(line[at]) : U' ';
+                at < line.size() ? cp437ToUnicode(static_cast<std::uint8_t>(line[at])) : U' ';
             panel.cells.push_back(Cell{character, joinDark, joinLight, true});
         }
         ++panel.extent.lines;
     }
 }
 
-std::vector<std::string> joinedLines(std::initializer_list<std::string_view> texts, int width) {
+std::vector<std::string> joinedLines(const std::vector<std::string_view>& texts, int width) {
     std::vector<std::string> lines;
     for (std::string_view text : texts) {
         if (text.empty())
@@ -93,12 +95,20 @@ std::vector<std::string> joinedLines(std::initializer_list<std::string_view> tex
     return lines;
 }
 
+// The address and the caption, and the notice where there is one.
+std::vector<std::string_view> panelTexts(const JoinCode& join, std::string_view notice) {
+    std::vector<std::string_view> texts{join.address, joinCaption};
+    if (!notice.empty())
+        texts.push_back(notice);
+    return texts;
+}
+
 }  // namespace
 
-JoinPanel joinPanel(const JoinCode& join) {
+JoinPanel joinPanel(const JoinCode& join, std::string_view notice) {
     JoinPanel panel = codeCells(join, Modules::halfBlocks);
     const int side = panel.extent.columns;
-    appendLines(panel, joinedLines({join.address, joinCaption}, side), side);
+    appendLines(panel, joinedLines(panelTexts(join, notice), side), side);
     return panel;
 }
 
@@ -130,7 +140,8 @@ JoinPanel withLinesBeside(const JoinPanel& panel, const std::vector<std::string>
 
 }  // namespace
 
-JoinPanel joinScreen(const JoinCode& join, Extent terminal, bool halfBlocks) {
+JoinPanel joinScreen(const JoinCode& join, Extent terminal, bool halfBlocks,
+                     std::string_view notice) {
     std::vector<Modules> choices{Modules::ascii};
     if (halfBlocks)
         choices.insert(choices.begin(), Modules::halfBlocks);
@@ -141,7 +152,7 @@ JoinPanel joinScreen(const JoinCode& join, Extent terminal, bool halfBlocks) {
     for (const Modules modules : choices) {
         JoinPanel panel = codeCells(join, modules);
         const int width = panel.extent.columns;
-        appendLines(panel, joinedLines({join.address, joinCaption}, width), width);
+        appendLines(panel, joinedLines(panelTexts(join, notice), width), width);
         if (panel.extent.lines + 1 + static_cast<int>(hints.size()) <= terminal.lines &&
             width <= terminal.columns) {
             hints.insert(hints.begin(), "");
@@ -155,8 +166,9 @@ JoinPanel joinScreen(const JoinCode& join, Extent terminal, bool halfBlocks) {
     // The address alone, as wide as the terminal.
     const int width = std::max(1, terminal.columns);
     JoinPanel panel;
-    appendLines(panel, joinedLines({join.address, joinCaption, "", hints[0], hints[1]}, width),
-                width);
+    std::vector<std::string_view> texts = panelTexts(join, notice);
+    texts.insert(texts.end(), {"", hints[0], hints[1]});
+    appendLines(panel, joinedLines(texts, width), width);
     return panel;
 }
 
@@ -178,6 +190,18 @@ std::optional<JoinArrangement> arrangeJoinPanel(Extent terminal, Extent picture,
             {top + picture.lines + lineGap, (terminal.columns - panel.columns) / 2}};
     }
     return std::nullopt;
+}
+
+std::optional<JoinArrangement> arrangeNotedPanel(Extent terminal, Extent picture, Extent plain,
+                                                 std::optional<Extent> noted) {
+    const std::optional<JoinArrangement> without = arrangeJoinPanel(terminal, picture, plain);
+    if (!without || !noted)
+        return without;
+    std::optional<JoinArrangement> with = arrangeJoinPanel(terminal, picture, *noted);
+    if (!with || with->picture != without->picture)
+        return without;
+    with->withNotice = true;
+    return with;
 }
 
 }  // namespace ww::terminal

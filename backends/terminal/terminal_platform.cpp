@@ -189,6 +189,8 @@ std::optional<Key> TerminalPlatform::pollKey() {
 
 void TerminalPlatform::takeDeliveredKeys() {
     input_->queue(mailbox_.take());
+    if (std::optional<std::string> notice = mailbox_.takeNotice())
+        renderer_->setNotice(std::move(*notice));
 }
 
 std::optional<Key> TerminalPlatform::pollTypedKey() {

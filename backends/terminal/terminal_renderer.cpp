@@ -113,13 +113,28 @@ void TerminalRenderer::showJoin(const JoinCode& join) {
     cells_.invalidate();
 }
 
+void TerminalRenderer::setNotice(std::string notice) {
+    if (notice == notice_ || !joinCode_)
+        return;
+    notice_ = std::move(notice);
+    noted_.reset();
+    if (!notice_.empty())
+        noted_ = joinPanel(*joinCode_, notice_);
+    // The panel changes its size: everything is drawn again, the picture in pixels too.
+    cells_.invalidate();
+    pixelLines_ = -1;
+    if (haveView_ || joinScreen_)
+        render(false);
+}
+
 // Half blocks hold two modules a cell; without them a cell has one colour, too coarse for a
 // code that fits.
 std::optional<JoinArrangement> TerminalRenderer::arrangeJoin(Extent terminal,
                                                              Extent picture) const {
     if (!join_ || !unicode_)
         return std::nullopt;
-    return arrangeJoinPanel(terminal, picture, join_->extent);
+    return arrangeNotedPanel(terminal, picture, join_->extent,
+                             noted_ ? std::optional(noted_->extent) : std::nullopt);
 }
 
 bool TerminalRenderer::joinHasRoom() const {
@@ -146,7 +161,7 @@ void TerminalRenderer::drawJoinScreen() {
     cells_.invalidate();
     werase(stdscr);
     clearok(curscr, TRUE);
-    const JoinPanel screen = joinScreen(*joinCode_, {LINES, COLS}, unicode_);
+    const JoinPanel screen = joinScreen(*joinCode_, {LINES, COLS}, unicode_, notice_);
     const int top = std::max(0, (LINES - screen.extent.lines) / 2);
     const int left = std::max(0, (COLS - screen.extent.columns) / 2);
     for (int line = 0; line < std::min(screen.extent.lines, LINES); ++line) {
@@ -172,10 +187,12 @@ std::optional<TerminalRenderer::PixelsWithJoin> TerminalRenderer::joinBesidePixe
     return std::nullopt;
 }
 
-void TerminalRenderer::drawJoin(Origin origin, bool cached) {
-    for (int line = 0; line < join_->extent.lines; ++line) {
-        for (int column = 0; column < join_->extent.columns; ++column) {
-            const Cell& cell = join_->at(line, column);
+void TerminalRenderer::drawJoin(const JoinArrangement& arrangement, bool cached) {
+    const JoinPanel& panel = arrangement.withNotice ? *noted_ : *join_;
+    const Origin origin = arrangement.panel;
+    for (int line = 0; line < panel.extent.lines; ++line) {
+        for (int column = 0; column < panel.extent.columns; ++column) {
+            const Cell& cell = panel.at(line, column);
             if (cached)
                 drawCell(origin.line + line, origin.column + column, cell);
             else
@@ -375,7 +392,7 @@ bool TerminalRenderer::renderPixels(bool synchronized) {
         pixelColumns_ = COLS;
         cells_.invalidate();
         if (join)
-            drawJoin(join->arrangement.panel, false);
+            drawJoin(join->arrangement, false);
     }
     // The picture shows the edit cursor itself: the terminal's stays hidden.
     placeCursor(Layout::full, Origin{0, 0});
@@ -425,7 +442,7 @@ void TerminalRenderer::render(bool synchronized) {
     if (layout != Layout::tooSmall && (join = arrangeJoin({LINES, COLS}, cellPicture(layout))))
         origin = join->picture;
     if (join && haveView_)
-        drawJoin(join->panel, true);
+        drawJoin(*join, true);
     if (layout == Layout::tooSmall) {
         drawTooSmall();
     } else if (haveView_ && layout == Layout::full) {

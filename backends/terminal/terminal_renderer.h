@@ -72,6 +72,9 @@ class TerminalRenderer {
     /// Shows this join code beside or below the picture from now on, where there is room for
     /// it (on terminals with block characters).
     void showJoin(const JoinCode& join);
+    /// Shows this line (code page 437; none when empty) under the join code's caption from now
+    /// on, where it has room without moving the picture.
+    void setNotice(std::string notice);
     /// Whether the join code has room beside or below the picture in the terminal as it is.
     bool joinHasRoom() const;
     /// Shows the join code as a screen of its own instead of the picture, or the picture again.
@@ -109,7 +112,7 @@ class TerminalRenderer {
         JoinArrangement arrangement;
     };
     std::optional<PixelsWithJoin> joinBesidePixels(int lines, int columns, CellPixels cell) const;
-    void drawJoin(Origin origin, bool cached);
+    void drawJoin(const JoinArrangement& arrangement, bool cached);
     void drawTooSmall();
     void drawJoinScreen();
     std::optional<PixelPlacement> pixelPlacement() const;
@@ -134,7 +137,9 @@ class TerminalRenderer {
     bool haveView_ = false;
     std::unique_ptr<SymbolChooser> symbols_;
     std::optional<JoinPanel> join_;
+    std::optional<JoinPanel> noted_;  // the panel with the notice, while there is one
     std::optional<JoinCode> joinCode_;
+    std::string notice_;
     bool joinScreen_ = false;
     CellCache cells_;
     int compactFirstRow_ = 0;  // the text row, from 0, on the compact picture's first line

@@ -34,7 +34,7 @@ using tcp = asio::ip::tcp;
 /// The page's kinds of keys, as web_keys.js numbers them.
 inline constexpr int unit = 0x200000;
 
-/// Collects the keys the server delivers, as a display's key queue would.
+/// Collects the keys and notices the server delivers, as a display's key queue would.
 class Inbox : public KeyInbox {
   public:
     void deliverKeys(std::span<const Key> keys) override {
@@ -53,11 +53,21 @@ class Inbox : public KeyInbox {
         const std::lock_guard lock(mutex_);
         return keys_;
     }
+    void deliverNotice(std::string notice) override {
+        const std::lock_guard lock(mutex_);
+        notices_.push_back(std::move(notice));
+    }
+    /// The notices that have come, in order.
+    std::vector<std::string> notices() {
+        const std::lock_guard lock(mutex_);
+        return notices_;
+    }
 
   private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<Key> keys_;
+    std::vector<std::string> notices_;
 };
 
 /// A server on 127.0.0.1 and a free port, started.

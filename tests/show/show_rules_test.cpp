@@ -278,6 +278,21 @@ TEST(Seats, APhoneThatCameBackInTimeKeepsItsSeat) {
     EXPECT_TRUE(seats.takeOver(newcomer, 1, 160000));
 }
 
+TEST(Seats, ATakeOverIsToldWithTheSeatsPlayer) {
+    const Players players{3, {"J\xC3\xB6rg", "", "  Anna "}};
+    const struct {
+        int seat;
+        const char* notice;
+    } cases[] = {
+        {1, "J\x94rg spielt jetzt an einem anderen Handy."},
+        {2, "Spieler 2 spielt jetzt an einem anderen Handy."},
+        {3, "Anna spielt jetzt an einem anderen Handy."},
+        {4, "Spieler 4 spielt jetzt an einem anderen Handy."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(takeOverNotice(players, c.seat), c.notice) << c.seat;
+}
+
 struct TurnCase {
     const char* what;
     Turn turn;

@@ -204,6 +204,7 @@ TEST(ShowServer, AGoneSeatIsTakenOverAndItsOldPhoneWatches) {
     Limits limits;
     limits.seatGone = 300ms;
     Served served(limits);
+    served.server->tellPlayers(Players{2, {"J\xC3\xB6rg"}});
     auto gone = std::make_unique<Phone>(served);
     gone->say("hello");
     const std::string status = gone->nextStatus();
@@ -219,21 +220,27 @@ TEST(ShowServer, AGoneSeatIsTakenOverAndItsOldPhoneWatches) {
     std::this_thread::sleep_for(400ms);
     newcomer.say("ping");
     statusWith(newcomer, "\"take\":[1]");
+    EXPECT_TRUE(served.inbox.notices().empty());
     newcomer.say("take 1");
     EXPECT_TRUE(has(statusWith(newcomer, "\"seat\":1,"), "\"take\":[]"));
+    // The shared screen says so, with the seat's player in the display's code page.
+    EXPECT_EQ(served.inbox.notices(),
+              std::vector<std::string>{"J\x94rg spielt jetzt an einem anderen Handy."});
     Phone back(served);
     back.say("hello " + token);
     EXPECT_TRUE(has(back.nextStatus(), "\"seat\":0,"));
 }
 
-// A display that counts the times it is taken and given back.
+// A display that counts the times it is taken and given back, with a key inbox.
 class CountedDisplay : public HeadlessPlatform {
   public:
     CountedDisplay() : HeadlessPlatform({}, {0}) {}
     void open() override { ++opens; }
     void close() override { ++closes; }
+    KeyInbox* keyInbox() override { return &inbox; }
     int opens = 0;
     int closes = 0;
+    Inbox inbox;
 };
 
 TEST(ShowPlatform, TheDisplayStaysFromGameToGameAndEachGameBeginsWithoutPlayers) {
@@ -260,8 +267,11 @@ TEST(ShowPlatform, TheDisplayStaysFromGameToGameAndEachGameBeginsWithoutPlayers)
         // The game's end gives nothing back; the next game begins afresh.
         shown.present(view, PresentMoment::end);
         shown.close();
+        EXPECT_TRUE(display.inbox.notices().empty());
         shown.open();
         statusWith(phone, "\"players\":0,\"names\":[]");
+        // A take-over's line is gone at the next game's title.
+        EXPECT_EQ(display.inbox.notices(), std::vector<std::string>{""});
         EXPECT_EQ(display.opens, 1);
         EXPECT_EQ(display.closes, 0);
     }

@@ -33,7 +33,7 @@ Area letterbox(const Area& area) {
 
 // A version 4 code with its quiet zone, for an address on a home network.
 const std::string address = "http://192.168.178.123:8437/0123456789abcdef0123456789abcdef/";
-const PanelContent typical{41, joinCaption, address};
+const PanelContent typical{41, joinCaption, address, ""};
 
 bool overlap(const Area& a, const Area& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -154,6 +154,45 @@ TEST(JoinPanelLayoutTest, NothingCoversThePictureAndEverythingIsThere) {
             ASSERT_EQ(joined, typical.address);
         }
     }
+}
+
+// A seat's take-over told under the caption: the picture and the address stay where they are
+// without it, the notice's words follow the caption's in the panel off the picture, and where the
+// panel has no room for them it shows the caption alone.
+TEST(JoinPanelLayoutTest, ANoticeGoesUnderTheCaptionAndNeverMovesThePicture) {
+    PanelContent noted = typical;
+    noted.notice = "J\x94rg spielt jetzt an einem anderen Handy.";
+    int shown = 0;
+    for (int width = 160; width <= 2600; width += 37) {
+        for (int height = 120; height <= 1700; height += 41) {
+            SCOPED_TRACE(::testing::Message() << width << "x" << height);
+            const WindowLayout without = layoutWindow(width, height, typical, letterbox);
+            const WindowLayout with = layoutWindow(width, height, noted, letterbox);
+            ASSERT_EQ(with.picture, without.picture);
+            ASSERT_EQ(with.address, without.address);
+            ASSERT_EQ(with.panel.has_value(), without.panel.has_value());
+            if (!with.panel || with.panel == without.panel)
+                continue;
+            ++shown;
+            ASSERT_FALSE(overlap(with.panel->light, with.picture));
+            ASSERT_FALSE(overlap(with.panel->light, with.address->light));
+            ASSERT_TRUE(inside(with.panel->light, {0, 0, width, height}));
+            ASSERT_TRUE(inside(textArea(with.panel->caption), with.panel->light));
+            std::string text;
+            for (const std::string& line : with.panel->caption.lines)
+                text += (text.empty() ? "" : " ") + line;
+            ASSERT_EQ(text, typical.caption + " " + noted.notice);
+        }
+    }
+    EXPECT_GT(shown, 0);
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1280, 720}}) {
+        const WindowLayout with = layoutWindow(width, height, noted, letterbox);
+        ASSERT_TRUE(with.panel);
+        EXPECT_EQ(with.panel->caption.lines.back(), "Handy.") << width;
+    }
+    noted.notice = std::string(400, 'x') + " " + std::string(400, 'y');
+    EXPECT_EQ(layoutWindow(1920, 1080, noted, letterbox).panel,
+              layoutWindow(1920, 1080, typical, letterbox).panel);
 }
 
 // The panel follows the fit it is given, such as a picture kept to whole multiples.

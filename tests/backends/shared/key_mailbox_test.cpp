@@ -44,6 +44,28 @@ TEST(KeyMailboxTest, DropsKeysWhileClosedAndThoseWaitingWhenItCloses) {
     EXPECT_EQ(mailbox.take(), del);
 }
 
+// The newest notice is the one shown; one wake-up for it and the keys alike, none while closed.
+TEST(KeyMailboxTest, KeepsTheNewestNoticeAndWakesOnceWithTheKeys) {
+    int wakes = 0;
+    KeyMailbox mailbox([&] { ++wakes; });
+    mailbox.deliverNotice("gone");
+    mailbox.open();
+    EXPECT_FALSE(mailbox.takeNotice());
+    mailbox.deliverNotice("first");
+    mailbox.deliverKeys(ab);
+    mailbox.deliverNotice("second");
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(mailbox.takeNotice(), "second");
+    EXPECT_FALSE(mailbox.takeNotice());
+    EXPECT_EQ(mailbox.take(), ab);
+    mailbox.deliverNotice("");
+    EXPECT_EQ(wakes, 2);
+    mailbox.deliverKeys(del);
+    EXPECT_EQ(wakes, 2);
+    mailbox.close();
+    EXPECT_FALSE(mailbox.takeNotice());
+}
+
 TEST(KeyMailboxTest, KeepsEveryKeyInOrderWhileTakenDuringDeliveries) {
     KeyMailbox mailbox([] {});
     mailbox.open();

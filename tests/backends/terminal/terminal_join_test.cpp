@@ -58,6 +58,33 @@ TEST(TerminalJoinTest, HalfBlocksHoldEveryModuleAndTheAddressFollowsOnLight) {
               "Mitspielen:  |Code mit dem |Handy scannen|");
 }
 
+// The panel's text lines from this line on, each followed by "|".
+std::u32string textFrom(const JoinPanel& panel, int first) {
+    std::u32string text;
+    for (int line = first; line < panel.extent.lines; ++line) {
+        for (int column = 0; column < panel.extent.columns; ++column)
+            text += panel.at(line, column).character;
+        text += U'|';
+    }
+    return text;
+}
+
+// A take-over's notice under the caption, in the characters code page 437 shows, on the code's
+// screen too.
+TEST(TerminalJoinTest, ANoticeFollowsTheCaption) {
+    const JoinCode code = smallCode();
+    const char* notice = "J\x94rg spielt jetzt";
+    const JoinPanel panel = joinPanel(code, notice);
+    ASSERT_EQ(panel.extent, (Extent{7 + 6 + 2, 13}));
+    EXPECT_EQ(textFrom(panel, 13), U"J\u00f6rg spielt  |jetzt        |");
+    EXPECT_EQ(panel.at(13, 1).background, joinLight);
+    const JoinPanel screen = joinScreen(code, {40, 80}, true, notice);
+    EXPECT_NE(textFrom(screen, 7).find(U"|J\u00f6rg spielt  |jetzt        |"),
+              std::u32string::npos);
+    const JoinPanel alone = joinScreen(code, {12, 30}, true, notice);
+    EXPECT_NE(textFrom(alone, 0).find(U"|J\u00f6rg spielt jetzt "), std::u32string::npos);
+}
+
 TEST(TerminalJoinTest, TextIsWrappedAfterASlashOrAtABlank) {
     struct Case {
         std::string text;
@@ -174,6 +201,36 @@ TEST(TerminalJoinTest, PanelGoesBesideThenBelowThePictureWhereBothFit) {
         }
     }
     EXPECT_FALSE(arrangeJoinPanel({200, 400}, compact, {0, 0}));
+}
+
+// The panel with its notice where the picture stays where the plain panel leaves it, else the
+// plain panel.
+TEST(TerminalJoinTest, ANoticeNeverMovesThePicture) {
+    const Extent compact{25, 40}, plain{23, 41}, noted{25, 41}, tall{26, 41};
+    const struct {
+        Extent terminal;
+        std::optional<Extent> noted;
+        bool withNotice;
+    } cases[] = {
+        {{30, 90}, noted, true},
+        {{30, 90}, std::nullopt, false},
+        // Beside, but taller than the terminal.
+        {{25, 83}, tall, false},
+        // Below, where the taller panel would push the picture up.
+        {{60, 50}, noted, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.terminal.columns << "x" << c.terminal.lines);
+        const auto without = arrangeJoinPanel(c.terminal, compact, plain);
+        const auto arranged = arrangeNotedPanel(c.terminal, compact, plain, c.noted);
+        ASSERT_TRUE(arranged && without);
+        EXPECT_EQ(arranged->withNotice, c.withNotice);
+        EXPECT_EQ(arranged->picture, without->picture);
+        if (!c.withNotice) {
+            EXPECT_EQ(arranged->panel, without->panel);
+        }
+    }
+    EXPECT_FALSE(arrangeNotedPanel({25, 82}, compact, plain, noted));
 }
 
 // Over many sizes: whatever is arranged lies inside the terminal, apart from the picture.
