@@ -3,6 +3,7 @@
 
 #include "backends/terminal/terminal_platform.h"
 
+#include "platform/join_code.h"
 #include "platform/key_inbox.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,9 @@ struct ChildSetup {
     const char* locale = nullptr;  // LC_ALL, when given
     bool editCursor = false;       // a line entry's cursor, in overwrite and then insert mode
     std::vector<Key> delivered;    // keys another thread delivers 3 s after the picture
+    std::optional<JoinCode> join;  // a show's code beside the picture
+    std::string notice;            // a notice another thread delivers 3 s after the picture
+    unsigned short lines = 25, columns = 80;
 };
 
 // Runs the platform in a child on a new 80 x 25 pseudo-terminal. The child opens the platform,
@@ -59,8 +63,8 @@ class PlatformOnPty {
         if (pipe(results) != 0)
             throw std::runtime_error("pipe");
         winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
+        size.ws_row = setup.lines;
+        size.ws_col = setup.columns;
         child_ = forkpty(&master_, nullptr, nullptr, &size);
         if (child_ < 0)
             throw std::runtime_error("forkpty");
@@ -97,6 +101,12 @@ class PlatformOnPty {
         [[maybe_unused]] const ssize_t written = write(master_, bytes.data(), bytes.size());
         readOutputFor(pause);
     }
+    // Reads what the child writes to its terminal until it has written this text (a minute at
+    // most); whether it has.
+    bool waitForOutput(const std::string& text) {
+        readOutputUntil([&] { return terminal_.find(text) != npos; });
+        return terminal_.find(text) != npos;
+    }
     void closeTerminal() {
         ::close(master_);
         master_ = -1;
@@ -128,7 +138,8 @@ class PlatformOnPty {
         termios before{};
         tcgetattr(STDIN_FILENO, &before);
         std::string whyNot;
-        std::unique_ptr<Platform> platform = createTerminalPlatform(whyNot);
+        std::unique_ptr<Platform> platform =
+            createTerminalPlatform(whyNot, std::nullopt, setup.join);
         if (!platform) {
             report(results, "no platform: " + whyNot);
             _exit(1);
@@ -143,11 +154,14 @@ class PlatformOnPty {
             platform->present(ScreenView{picture, text, cursor}, PresentMoment::keyWait);
             report(results, "ready");
             std::thread delivering;
-            if (!setup.delivered.empty()) {
+            if (!setup.delivered.empty() || !setup.notice.empty()) {
                 delivering = std::thread([&] {
                     // Long enough for the wait to block for good, past every timeout of its.
                     std::this_thread::sleep_for(3s);
-                    platform->keyInbox()->deliverKeys(setup.delivered);
+                    if (!setup.notice.empty())
+                        platform->keyInbox()->deliverNotice(setup.notice);
+                    if (!setup.delivered.empty())
+                        platform->keyInbox()->deliverKeys(setup.delivered);
                 });
                 delivering.detach();
             }
@@ -263,6 +277,23 @@ TEST(TerminalPlatform, KeysDeliveredFromAnotherThreadWakeTheWait) {
     PlatformOnPty pty(2, false, setup);
     pty.waitUntilShown();
     EXPECT_EQ(pty.finish(), "ready\nkey 98 0\nkey 0 83\nsettings restored\n");
+}
+
+// A seat's take-over, told from the show's thread while the game waits for a key, shows under
+// the code beside the picture at once.
+TEST(TerminalPlatform, ANoticeDeliveredFromAnotherThreadShowsUnderTheCode) {
+    ChildSetup setup;
+    setup.join = JoinCode{"http://10.1.2.3:9/xyz", 5, std::vector<std::uint8_t>(25, 1)};
+    setup.notice = "Spieler 2 spielt jetzt an einem anderen Handy.";
+    setup.lines = 30;
+    setup.columns = 90;
+    PlatformOnPty pty(1, false, setup);
+    pty.waitUntilShown();
+    ASSERT_TRUE(pty.waitForOutput("scannen"));
+    EXPECT_EQ(pty.terminalOutput().find("anderen"), std::string::npos);
+    EXPECT_TRUE(pty.waitForOutput("anderen")) << pty.terminalOutput();
+    pty.type("x");
+    EXPECT_EQ(pty.finish(), "ready\nkey 120 0\nsettings restored\n");
 }
 
 TEST(TerminalPlatform, StopSignalsEndTheWaitAndGiveTheTerminalBack) {
