@@ -275,7 +275,9 @@ bool readNamedForm(ScriptReader& reader, int line, int column, Script& script, S
     std::string text;
     bool cut = false;
     char32_t character = 0;
-    for (;;) {
+    // The next character inside the form; false after a fault, or where the line or the script
+    // ends before the '}'.
+    const auto readInside = [&] {
         const ScriptReader::Next next = reader.next(character, error);
         if (next == ScriptReader::Next::fault)
             return false;
@@ -283,15 +285,15 @@ bool readNamedForm(ScriptReader& reader, int line, int column, Script& script, S
             error = unclosed;
             return false;
         }
+        return true;
+    };
+    for (;;) {
+        if (!readInside())
+            return false;
         // A prize's name may hold a '}' or a '\\', each written after a '\\'.
         if (character == U'\\' && text.starts_with(prizeForm)) {
-            const ScriptReader::Next escaped = reader.next(character, error);
-            if (escaped == ScriptReader::Next::fault)
+            if (!readInside())
                 return false;
-            if (escaped == ScriptReader::Next::end || character == U'\n') {
-                error = unclosed;
-                return false;
-            }
             if (character != U'}' && character != U'\\') {
                 error = {line, column, "in {Prize ...} a '\\' stands only before '}' or '\\'"};
                 return false;
