@@ -109,7 +109,7 @@ TEST(Recording, ReplaysToTheSameFramesWithoutAClockList) {
             << entry.path().filename();
 }
 
-// A display that only counts what it is asked to show and offers the player's keys; it holds
+// A display that only counts what it is asked to present and offers the player's keys; it holds
 // for real, as a real display does, and records each hold.
 struct Display : HeadlessPlatform {
     explicit Display(std::vector<Key> playerKeys, FrameSink sink = {})
@@ -120,14 +120,14 @@ struct Display : HeadlessPlatform {
     }
 };
 
-TEST(PlaybackPlatform, ShowsTheRecordedGameFrameForFrame) {
+TEST(PlaybackPlatform, PlaysTheRecordedGameBackFrameForFrame) {
     const std::string script = "2\nAnna\nBert\n120\n99\n";
     std::vector<Key> keys;
     ScriptError error;
     ASSERT_TRUE(parseScript(script, keys, error));
     const std::vector<int> clock = {4320000, 4410000};
 
-    std::vector<std::string> replayed, shown;
+    std::vector<std::string> replayed, playedBack;
     auto into = [](std::vector<std::string>& frames) {
         return [&frames](const ScreenView& view, FrameKind) {
             frames.emplace_back(view.picture.begin(), view.picture.end());
@@ -137,10 +137,10 @@ TEST(PlaybackPlatform, ShowsTheRecordedGameFrameForFrame) {
     HeadlessPlatform replay(keys, clock, into(replayed));
     EXPECT_EQ(runProgram(replay), HeadlessPlatform::keysUsedUpStatus);
 
-    Display display({}, into(shown));
+    Display display({}, into(playedBack));
     PlaybackPlatform playback(display, keys, {{3, milliseconds(20)}}, clock, 1);
     EXPECT_EQ(runProgram(playback), HeadlessPlatform::keysUsedUpStatus);
-    EXPECT_EQ(shown, replayed);
+    EXPECT_EQ(playedBack, replayed);
 }
 
 TEST(PlaybackPlatform, HoldsTheGamesPausesSpeedTimesShorterButNeverLonger) {

@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PasteIntoAName,
                              return std::string(info.param.name);
                          });
 
-TEST_F(LineEntryTest, AKeyWaitShowsOncePerBurstOfOtherKeys) {
+TEST_F(LineEntryTest, AKeyWaitPresentsOncePerBurstOfOtherKeys) {
     start(typed(std::string(10'000, 'J') + std::string(10'000, 'x') + "j"));
     platform().pauseAfter(10'000);
     int presents = 0;
