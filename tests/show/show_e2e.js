@@ -12,8 +12,9 @@
 // four are refused, and the game goes on; a phone whose browser keeps no storage keeps its
 // seat across two dropped connections; in the second game, of two players, the turn lines call
 // the players by name and the third phone is told that it watches; a seat whose phone has been
-// gone a minute is taken over by a new phone after its confirmation, and the old phone, back,
-// watches. SIGTERM ends the evening at the third game's title.
+// gone a minute is taken over by a new phone after its confirmation, the window says so beside
+// the code until the next game's title, and the old phone, back, watches. SIGTERM ends the
+// evening at the third game's title.
 //
 // usage: node show_e2e.js WARENWETTE WARENWETTE-REPLAY OUTPUT-DIR
 // Exit status 77 when a tool is missing (1 when the environment variable CI is set).
@@ -95,6 +96,17 @@ function windowPicture(ppm, expected) {
     if (samePicture(picture, expected)) return picture;
   }
   return at(highest);
+}
+
+// The screenshot's columns right of the widest picture its height allows: the join panel and
+// the address's end, never the picture.
+function panelPixels(ppm) {
+  const shot = readPpm(ppm);
+  const left = Math.ceil((shot.height * 4) / 3), rows = [];
+  for (let y = 0; y < shot.height; ++y) {
+    rows.push(shot.pixels.subarray((y * shot.width + left) * 3, (y + 1) * shot.width * 3));
+  }
+  return Buffer.concat(rows);
 }
 
 // ---- The recording and its replay ----------------------------------------------------------------
@@ -221,8 +233,10 @@ async function main() {
     // 16:9, as a television: the picture at 4:3, the join code beside it.
     execFileSync('xdotool', ['windowmove', '--sync', window, '0', '0'], { env });
     execFileSync('xdotool', ['windowsize', '--sync', window, '1600', '900'], { env });
-    const screenshot = (expected) => windowPicture(execFileSync(
-      'import', ['-window', window, '-depth', '8', 'ppm:-'], { env, maxBuffer: 1 << 26 }), expected);
+    const windowShot = () => execFileSync(
+      'import', ['-window', window, '-depth', '8', 'ppm:-'], { env, maxBuffer: 1 << 26 });
+    const screenshot = (expected) => windowPicture(windowShot(), expected);
+    let panelWithoutNotice = null;  // the join panel before a take-over was told
 
     const phoneOptions = {
       isMobile: true, hasTouch: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
@@ -357,8 +371,12 @@ async function main() {
       if (Date.now() - goneAt < 59000) throw new Error(`seat 4 offered after ${Date.now() - goneAt} ms`);
       await newcomer.page.click('#seats button[data-seat="4"]');
       await until('the question before taking the seat', () => newcomer.page.isVisible('#confirm'));
+      panelWithoutNotice = panelPixels(windowShot());
       await newcomer.page.click('#confirm-yes');
       await until('seat 4 taken over', async () => (await statusOf(newcomer)).seat === 4);
+      // The shared screen says so beside the picture.
+      await until('the take-over told beside the code', () =>
+        !panelPixels(windowShot()).equals(panelWithoutNotice), 10000);
       const back = await phoneAt(context, 0);
       for (const phone of [old, newcomer, back]) {
         if (phone.messages.length > 0) throw new Error(`a phone of the take-over: ${phone.messages}`);
@@ -473,6 +491,9 @@ async function main() {
     recording = recordingOf(baseRecording, evening.length + 1);
     compared = 0;
     if ((await nextWait()).ended) throw new Error('the third game ended at once');
+    if (!panelWithoutNotice) throw new Error('no seat was taken over');
+    await until("the take-over's line gone at the next game's title", () =>
+      panelPixels(windowShot()).equals(panelWithoutNotice), 10000);
     game.kill('SIGTERM');
     await until('the show to end', () => show.exitStatus !== null);
     if (show.exitStatus !== 0) throw new Error(`the show ended with ${show.exitStatus}: ${show.errors}`);
