@@ -178,6 +178,9 @@ class PixelsGame(window_e2e.Game):
         try:
             self.process.wait(timeout=window_e2e.PATIENCE)
         except subprocess.TimeoutExpired:
+            # Which of the two hung tells where to look.
+            if os.path.exists(self.status):
+                raise Failure("the game ended, but the terminal stayed open")
             raise Failure("the game did not end")
         with open(self.status) as file:
             status = file.read().strip()
