@@ -127,6 +127,8 @@ const Refused refusedLists[] = {
      "1:6: the control character U+007F cannot be in a name"},
     {"a C1 control of Windows-1252", "Ger\x81t;8\n",
      "1:4: the control character U+0081 cannot be in a name"},
+    {"the last C1 control, in UTF-8", "Ger\xC2\x9Ft;8\n",
+     "1:4: the control character U+009F cannot be in a name"},
     {"57 characters", std::string(57, 'x') + ";1\n",
      "1:57: the name has 57 characters, 56 at most fit (shorten it)"},
     {"an empty name", ";5\n", "1:1: the name is empty"},
@@ -283,6 +285,7 @@ TEST(PrizeList, APrizeWrittenAsALineReadsBackAsItself) {
     prizes.insert(prizes.end(), {{"Kaffee; 500 g", 6},
                                  {"Der \"gute\" Stuhl", 80},
                                  {" Butter ", 2},
+                                 {"Butter ", 2},
                                  {"\"", 1},
                                  {"a,b", 3},
                                  {"\x01\x7F\xFF", 32767}});
