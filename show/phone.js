@@ -419,14 +419,8 @@ var warenwettePhone = (function () {
   // The picture as large as what the text and the buttons leave, above them or beside them,
   // whichever gives the larger one; none where it would be too small to see.
   function layout() {
-    var view = window.visualViewport;
-    var box = view ? { width: view.width, height: view.height, left: view.offsetLeft, top: view.offsetTop }
-                   : { width: window.innerWidth, height: window.innerHeight, left: 0, top: 0 };
     var stage = element('stage'), panel = element('panel'), frame = element('picture');
-    stage.style.left = box.left + 'px';
-    stage.style.top = box.top + 'px';
-    stage.style.width = box.width + 'px';
-    stage.style.height = box.height + 'px';
+    var box = warenwettePicture.followViewport(stage);
     element('whole-pixels').setAttribute('aria-pressed',
                                          warenwettePicture.wantsWholePixels() ? 'true' : 'false');
     stage.classList.toggle('short', box.height < shortPage);

@@ -1,6 +1,7 @@
 // The 4:3 picture of a page as large as its place allows, drawn sharp: in whole device pixels,
 // placed on the device's pixel grid, and by whole pixels alone where the player's setting "whole
-// pixels" (kept by the browser) asks for it. Shared by the browser page and the show's phone page.
+// pixels" (kept by the browser) asks for it; and the stage on the part of the page that is
+// visible. Shared by the browser page and the show's phone page.
 var warenwettePicture = (function () {
   'use strict';
 
@@ -98,8 +99,22 @@ var warenwettePicture = (function () {
     snapToDevicePixels(frame);
   }
 
+  // Makes the stage cover the visible part of the page, which an on-screen keyboard makes
+  // smaller, and returns that part.
+  function followViewport(stage) {
+    var view = window.visualViewport;
+    var box = view
+      ? { left: view.offsetLeft, top: view.offsetTop, width: view.width, height: view.height }
+      : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+    stage.style.left = box.left + 'px';
+    stage.style.top = box.top + 'px';
+    stage.style.width = box.width + 'px';
+    stage.style.height = box.height + 'px';
+    return box;
+  }
+
   return {
     fit: fit, place: place, wantsWholePixels: wantsWholePixels,
-    toggleWholePixels: toggleWholePixels,
+    toggleWholePixels: toggleWholePixels, followViewport: followViewport,
   };
 })();

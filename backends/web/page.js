@@ -226,19 +226,6 @@ var warenwettePage = (function () {
     return beside.width >= below.width ? beside : below;
   }
 
-  // The stage covers the visible part of the page, which an on-screen keyboard makes smaller.
-  function followViewport(stage) {
-    var view = window.visualViewport;
-    var box = view
-      ? { left: view.offsetLeft, top: view.offsetTop, width: view.width, height: view.height }
-      : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
-    stage.style.left = box.left + 'px';
-    stage.style.top = box.top + 'px';
-    stage.style.width = box.width + 'px';
-    stage.style.height = box.height + 'px';
-    return box;
-  }
-
   // The page's own buttons, fullscreen (where the browser has it) and whole pixels: among the
   // touch buttons on a touch device, at the top right otherwise.
   function placePageButtons(touchKeys, touch) {
@@ -270,7 +257,7 @@ var warenwettePage = (function () {
     var stage = element('stage');
     var touchKeys = element('touch-keys');
     var touch = isTouch();
-    var box = followViewport(stage);
+    var box = warenwettePicture.followViewport(stage);
     placePageButtons(touchKeys, touch);
     document.body.classList.toggle('touch', touch);
     var picture = touch ? placeTouchKeys(stage, touchKeys, box)
