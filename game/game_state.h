@@ -15,8 +15,11 @@ namespace ww {
 template <typename T, std::size_t Size>
 class OneBasedArray {
   public:
+    /// The entry numbered index (1..size); throws outside that.
     T& operator[](int index) { return entries_.at(offset(index)); }
+    /// The entry numbered index (1..size); throws outside that.
     const T& operator[](int index) const { return entries_.at(offset(index)); }
+    /// How many entries there are.
     static constexpr int size() { return static_cast<int>(Size); }
 
   private:
@@ -32,9 +35,13 @@ class OneBasedArray {
 template <typename T>
 class OneBasedVector {
   public:
+    /// Makes size fresh entries, numbered 1..size.
     void create(int size) { entries_.assign(static_cast<std::size_t>(size), T{}); }
+    /// The entry numbered index (1..size); throws outside that.
     T& operator[](int index) { return entries_.at(offset(index)); }
+    /// The entry numbered index (1..size); throws outside that.
     const T& operator[](int index) const { return entries_.at(offset(index)); }
+    /// How many entries there are.
     int size() const { return static_cast<int>(entries_.size()); }
 
   private:
