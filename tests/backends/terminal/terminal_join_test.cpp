@@ -102,6 +102,9 @@ TEST(TerminalJoinTest, TextIsWrappedAfterASlashOrAtABlank) {
          16,
          {"Mitspielen: Code", "mit dem Handy", "scannen"}},
         {"ab cd", 2, {"ab", "cd"}},
+        // Both in reach: the later of the two.
+        {"ab c/de", 5, {"ab c/", "de"}},
+        {"a/b cd", 4, {"a/b", "cd"}},
         {"", 5, {}},
     };
     for (const Case& c : cases) {
