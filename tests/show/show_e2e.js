@@ -60,21 +60,39 @@ function readPpm(data) {
   return { width: Number(fields[1]), height: Number(fields[2]), pixels: data.subarray(at + 1) };
 }
 
-// The pixels' centres as RGBA of the picture drawn into the 4:3 rectangle w x h at the window's
-// top left, where a show's window puts it, the join code beside it and the address below.
+// The screenshot's pixel at the centre of the picture's pixel (x, y), the picture drawn into the
+// 4:3 rectangle w x h at the window's top left, where a show's window puts it, the join code
+// beside it and the address below.
+function sampleAt(shot, w, h, x, y) {
+  const sy = Math.floor((y + 0.5) * h / height), sx = Math.floor((x + 0.5) * w / width);
+  return (sy * shot.width + sx) * 3;
+}
+
+// That picture's pixels as RGBA.
 function pictureFromWindow(shot, w, h) {
-  const left = 0, top = 0;
   const rgba = Buffer.alloc(width * height * 4);
   for (let y = 0; y < height; ++y) {
-    const sy = top + Math.floor((y + 0.5) * h / height);
     for (let x = 0; x < width; ++x) {
-      const sx = left + Math.floor((x + 0.5) * w / width);
-      const from = (sy * shot.width + sx) * 3, to = 4 * (y * width + x);
+      const from = sampleAt(shot, w, h, x, y), to = 4 * (y * width + x);
       shot.pixels.copy(rgba, to, from, from + 3);
       rgba[to + 3] = 255;
     }
   }
   return rgba;
+}
+
+// Whether that picture's colours are the expected RGBA's, as samePicture tells, read only up to
+// the first pixel that differs: most places a wait tries differ at once.
+function showsAt(shot, w, h, expected) {
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const from = sampleAt(shot, w, h, x, y), to = 4 * (y * width + x);
+      for (let channel = 0; channel < 3; ++channel) {
+        if (Math.abs(shot.pixels[from + channel] - expected[to + channel]) > 2) return false;
+      }
+    }
+  }
+  return true;
 }
 
 function samePicture(a, b) {
@@ -89,13 +107,12 @@ function samePicture(a, b) {
 // the window's whole height.
 function windowPicture(ppm, expected) {
   const shot = readPpm(ppm);
-  const at = (h) => pictureFromWindow(shot, Math.floor((h * 4 + 1) / 3), h);
+  const across = (h) => Math.floor((h * 4 + 1) / 3);
   const highest = Math.min(shot.height, Math.floor((shot.width * 3 + 2) / 4));
   for (let h = highest; expected && h > highest / 2; --h) {
-    const picture = at(h);
-    if (samePicture(picture, expected)) return picture;
+    if (showsAt(shot, across(h), h, expected)) return pictureFromWindow(shot, across(h), h);
   }
-  return at(highest);
+  return pictureFromWindow(shot, across(highest), highest);
 }
 
 // The screenshot's columns right of the widest picture its height allows: the join panel and
